@@ -1,0 +1,26 @@
+# Options every target of ours is built with: GBK string literals from UTF-8
+# sources, and warnings as errors (-Wshadow included).
+function(clicker_target_options target)
+  target_compile_options(${target} PRIVATE
+    -finput-charset=UTF-8 -fexec-charset=GBK
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+endfunction()
+
+# GoogleTest: the host's packaged library natively; for Windows, built from
+# Debian's googletest sources with the cross compiler.
+function(clicker_find_gtest)
+  if(TARGET GTest::gtest_main)
+    return()
+  endif()
+  if(WIN32)
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endfunction()

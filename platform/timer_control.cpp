@@ -1,0 +1,26 @@
+#include "platform/timer_control.h"
+
+namespace platform {
+
+void TimerControl::WritePeriod(int32_t period) {
+    if (period < 0) period = 0;
+    if (period == period_) return;
+    period_ = period;
+    if (set_) {
+        calls_.KillSystemTimer();
+        set_ = false;
+    }
+    if (period > 0) {
+        calls_.SetSystemTimer(period);
+        set_ = true;
+    }
+}
+
+void TimerControl::Destroy() {
+    if (set_) {
+        calls_.KillSystemTimer();
+        set_ = false;
+    }
+}
+
+}  // namespace platform

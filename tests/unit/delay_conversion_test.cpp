@@ -1,0 +1,106 @@
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "clicker/delay_conversion.h"
+
+namespace {
+
+using clicker::TextToNumber;
+using clicker::TruncateToPeriod;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The parse grammar and folding, checked on the number itself.
+TEST(TextToNumber, ReadsTheLongestDecimalPrefix) {
+    struct Case {
+        const char* text;
+        double number;
+    };
+    const Case cases[] = {
+        {"", 0.0},
+        {"42", 42.0},
+        {" \t\n\v\f\r42", 42.0},
+        {"+.5", 0.5},
+        {"5.", 5.0},
+        {".5e1", 5.0},
+        {"-2.5", -2.5},
+        {"1e3", 1000.0},
+        {"1E+3", 1000.0},
+        {"1d-3", 0.001},
+        {"1D3", 1000.0},
+        {"1e", 1.0},       // a letter that no digit follows is not part of the number
+        {"1e+", 1.0},
+        {"1e+x", 1.0},
+        {"1+2", 1.0},      // a sign without a letter ends the number
+        {"1.2.3", 1.2},
+        {"1,5", 1.0},
+        {"+-1", 0.0},
+        {"- 1", 0.0},
+        {".", 0.0},
+        {".e5", 0.0},
+        {"e5", 0.0},
+        {"0x10", 0.0},
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"0.1", 0.1},      // correctly rounded
+        {"9007199254740993", 9007199254740992.0},
+        {"1e400", kInf},
+        {"-1e400", -kInf},
+        {"1e-400", 0.0},
+        {"0e99999999999999999999", 0.0},
+        {"0.000000000000000000000000000001e330", 1e300},
+        {"100000000000000000000000000000e-330", 1e-301},
+        {"1e-310", 1e-310},  // subnormal, still representable
+        // Folding: full-width forms, ideographic space, broken pairs.
+        {"\xA3\xB1\xA3\xB2", 12.0},
+        {"\xA1\xA1\xA3\xAB\xA3\xB7\xA3\xAE\xA3\xB5\xA3\xE4\xA3\xB1", 75.0},
+        {"1\xA3", 1.0},              // a lead byte at the end is dropped
+        {"\xA3", 0.0},
+        {"1\xB0\xA1" "2", 1.0},      // an unfolded pair ends the number
+        {"\xA3\x30" "5", 0.0},       // the pair A3 30 is kept whole, not folded
+        {"\xA1\xEE" "5", 0.0},       // a star folds to '*', which is no number
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextToNumber(c.text), c.number) << "text: \"" << c.text << '"';
+    }
+}
+
+TEST(TextToNumber, SurvivesVeryLongTexts) {
+    EXPECT_EQ(TextToNumber((std::string(1 << 20, ' ') + "7").c_str()), 7.0);
+    EXPECT_EQ(TextToNumber(("1" + std::string(400, '0')).c_str()), kInf);
+    EXPECT_EQ(TextToNumber(("0." + std::string(400, '0') + "1").c_str()), 0.0);
+    EXPECT_EQ(TextToNumber(("0." + std::string(1 << 20, '0') + "1e1048580").c_str()), 1e3);
+    EXPECT_EQ(TextToNumber(std::string(1 << 20, '\xA3').c_str()), 0.0);
+}
+
+TEST(TruncateToPeriod, TruncatesAndRefusesWhatWouldWrap) {
+    struct Case {
+        double number;
+        int32_t period;
+    };
+    const Case cases[] = {
+        {100.9, 100},
+        {-0.5, 0},
+        {-100.0, -100},
+        {2147483647.0, 2147483647},
+        {2147483647.9, 2147483647},
+        {-2147483648.0, -2147483648},
+        {2147483648.0, 0},
+        {4294967396.0, 0},        // 2^32 + 100 does not wrap to 100
+        {4294967297.0, 0},
+        {-4294967196.0, 0},
+        {1e19, 0},
+        {-0x1p63, 0},
+        {kInf, 0},
+        {-kInf, 0},
+        {std::nan(""), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TruncateToPeriod(c.number), c.period) << "number: " << c.number;
+    }
+}
+
+}  // namespace
