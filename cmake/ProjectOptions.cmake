@@ -1,8 +1,15 @@
 # Options every target of ours is built with: GBK string literals from UTF-8
 # sources, and warnings as errors (-Wshadow included).
 function(clicker_target_options target)
+  set(charset -finput-charset=UTF-8 -fexec-charset=GBK)
+  if(CLICKER_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Clang can only execute UTF-8. The fuzz build compiles no source with a
+    # non-ASCII literal, so there the choice makes no difference; any other
+    # clang build keeps failing loudly rather than shipping UTF-8 captions.
+    set(charset -finput-charset=UTF-8)
+  endif()
   target_compile_options(${target} PRIVATE
-    -finput-charset=UTF-8 -fexec-charset=GBK
+    ${charset}
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
