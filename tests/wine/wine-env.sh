@@ -33,6 +33,9 @@ clicker_ensure_prefix() {
         flock 9
         if [ ! -f "$WINEPREFIX/.clicker-ready" ]; then
             wineboot --init >/dev/null 2>&1
+            # No window manager runs on the test display, so Wine draws the
+            # captions itself: windows show their title and close box.
+            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
             wineserver -w
             touch "$WINEPREFIX/.clicker-ready"
         fi

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# End-to-end test of the clicker under Wine with real X input.
+#
+#   run_e2e.sh CLICKER_EXE CLICK_TARGET_EXE WINDOW_PROBE_EXE
+#              [--screenshot PNG] [--work-dir DIR]
+#
+# Uses the display and prefix of wine-env.sh (CLICKER_DISPLAY,
+# CLICKER_WINEPREFIX). The screenshot of the window goes to --screenshot,
+# else $CLICKER_SCREENSHOT, else the work folder. Needs xdotool, ImageMagick
+# (import, identify) and python3. Prints PASS/FAIL per check; exit code 0
+# only if all passed.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../wine/wine-env.sh"
+
+for tool in xdotool import identify python3 wine wineserver Xvfb xdpyinfo; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: e2e needs $tool"
+        exit 1
+    fi
+done
+
+display_was_up=0
+xdpyinfo >/dev/null 2>&1 && display_was_up=1
+
+cleanup() {
+    # Ends the Wine server of the prefix and with it every program started in
+    # it; an Xvfb that this run started goes too.
+    wineserver -k >/dev/null 2>&1 || true
+    if [ "$display_was_up" = 0 ]; then
+        local pid
+        pid=$(tr -dc '0-9' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null || true)
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+clicker_ensure_display
+# Nothing of an earlier run may be left in the prefix.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+clicker_ensure_prefix
+"$here/../wine/setup-fonts.sh"
+
+# Not exec: the trap above must still run.
+timeout 200 python3 "$here/run_e2e.py" "$@"

@@ -1,0 +1,254 @@
+// Reports what another process's top-level window looks like from outside,
+// as key=value lines on stdout, for the end-to-end test to compare.
+//
+//   window_probe.exe [--class NAME] [--wait SECONDS] [--gone SECONDS]
+//                    [--close-box] [--close]
+//
+//   --class NAME     window class to look for (default ClickerWindow)
+//   --wait SECONDS   keep looking for a visible window that long
+//   --gone SECONDS   wait until no such window exists; prints gone=1 or 0
+//   --close-box      also report where the caption's close box is
+//   --close          post WM_CLOSE to the window after reporting it
+//
+// close_box=X,Y is the centre of the caption's close box in screen pixels,
+// found by asking the window itself (WM_NCHITTEST) where HTCLOSE lies: the
+// caption is drawn by whoever decorates the window, and the window's own
+// answer is what a real click there will get.
+//
+// Texts are GBK in the program; they are printed converted to UTF-8
+// (key=...) and as the raw bytes in hex (key_hex=...), so a mangled
+// conversion cannot hide a wrong byte. Exit code: 0 found (or gone with
+// --gone), 1 not found (or still there), 2 bad arguments.
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8FromGbk(const std::string& gbk) {
+    if (gbk.empty()) return {};
+    const int wideLen = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideLen), L'\0');
+    MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), wideLen);
+    const int len = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLen, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(len), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLen, out.data(), len, nullptr, nullptr);
+    return out;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", c);
+        out += buf;
+    }
+    return out;
+}
+
+// WM_GETTEXT is marshalled across processes, and unlike GetWindowTextA it
+// reaches controls such as the edit box that keep their text themselves. A
+// hung target falls back to the text the system stores for the window.
+std::string WindowText(HWND hwnd, const char*& source) {
+    DWORD_PTR length = 0;
+    if (SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {
+        std::vector<char> buf(length + 2, '\0');
+        DWORD_PTR copied = 0;
+        if (SendMessageTimeoutA(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
+                                2000, &copied)) {
+            source = "message";
+            return std::string(buf.data(), std::strlen(buf.data()));
+        }
+    }
+    char buf[512] = {};
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    source = "stored";
+    return buf;
+}
+
+std::string ClassOf(HWND hwnd) {
+    char buf[256] = {};
+    GetClassNameA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+void PrintText(const std::string& key, const std::string& gbk) {
+    std::printf("%s=%s\n%s_hex=%s\n", key.c_str(), Utf8FromGbk(gbk).c_str(), key.c_str(), Hex(gbk).c_str());
+}
+
+void PrintRect(const std::string& key, const RECT& r) {
+    std::printf("%s=%ld,%ld,%ld,%ld\n", key.c_str(), r.left, r.top, r.right, r.bottom);
+}
+
+struct FindState {
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND hwnd, LPARAM lp) {
+    auto* state = reinterpret_cast<FindState*>(lp);
+    if (ClassOf(hwnd) == state->className && IsWindowVisible(hwnd)) {
+        state->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindVisibleTopLevel(const char* className) {
+    FindState state{className, nullptr};
+    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&state));
+    return state.found;
+}
+
+void ReportChild(HWND parent, HWND child, int order) {
+    const long id = GetDlgCtrlID(child);
+    const std::string prefix = "child." + std::to_string(id) + ".";
+    RECT screen;
+    GetWindowRect(child, &screen);
+    RECT inParent = screen;
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&inParent), 2);
+    const char* source = "";
+    const std::string text = WindowText(child, source);
+    std::printf("%sorder=%d\n", prefix.c_str(), order);
+    std::printf("%sclass=%s\n", prefix.c_str(), ClassOf(child).c_str());
+    PrintRect(prefix + "rect", screen);
+    PrintRect(prefix + "client_rect", inParent);
+    std::printf("%svisible=%d\n", prefix.c_str(), IsWindowVisible(child) ? 1 : 0);
+    std::printf("%senabled=%d\n", prefix.c_str(), IsWindowEnabled(child) ? 1 : 0);
+    std::printf("%sstyle=0x%08lX\n", prefix.c_str(), static_cast<unsigned long>(GetWindowLongA(child, GWL_STYLE)));
+    std::printf("%sexstyle=0x%08lX\n", prefix.c_str(), static_cast<unsigned long>(GetWindowLongA(child, GWL_EXSTYLE)));
+    PrintText(prefix + "text", text);
+    std::printf("%stext_source=%s\n", prefix.c_str(), source);
+}
+
+bool HitsClose(HWND hwnd, LONG x, LONG y) {
+    DWORD_PTR hit = HTNOWHERE;
+    const LPARAM point = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+    if (!SendMessageTimeoutA(hwnd, WM_NCHITTEST, 0, point, SMTO_ABORTIFHUNG, 2000, &hit)) return false;
+    return hit == HTCLOSE;
+}
+
+void ReportCloseBox(HWND hwnd, const RECT& rect, LONG clientTop) {
+    RECT box = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    // The caption lies between the top of the window and the client area;
+    // the close box is in its right half.
+    for (LONG y = rect.top; y < clientTop; ++y) {
+        for (LONG x = rect.right - 1; x >= (rect.left + rect.right) / 2; --x) {
+            if (!HitsClose(hwnd, x, y)) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    }
+    if (box.left > box.right) {
+        std::printf("close_box=none\n");
+        return;
+    }
+    PrintRect("close_box_rect", box);
+    std::printf("close_box=%ld,%ld\n", (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+// Facts of the desktop that do not need the window, so that they are there
+// after it has gone too.
+void ReportDesktop() {
+    POINT cursor;
+    if (GetCursorPos(&cursor)) std::printf("cursor=%ld,%ld\n", cursor.x, cursor.y);
+    // The system-wide button state: a press without its release leaves it down.
+    std::printf("lbutton_down=%d\n", (GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? 1 : 0);
+}
+
+void Report(HWND hwnd, bool closeBox) {
+    std::printf("found=1\n");
+    std::printf("hwnd=0x%08lX\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
+    std::printf("class=%s\n", ClassOf(hwnd).c_str());
+    const char* source = "";
+    PrintText("title", WindowText(hwnd, source));
+    std::printf("screen=%d,%d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    PrintRect("rect", rect);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    PrintRect("client", client);
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd, &origin);
+    std::printf("client_origin=%ld,%ld\n", origin.x, origin.y);
+    if (closeBox) ReportCloseBox(hwnd, rect, origin.y);
+    std::printf("style=0x%08lX\n", static_cast<unsigned long>(GetWindowLongA(hwnd, GWL_STYLE)));
+    std::printf("exstyle=0x%08lX\n", static_cast<unsigned long>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    std::printf("visible=%d\n", IsWindowVisible(hwnd) ? 1 : 0);
+    std::printf("foreground=%d\n", GetForegroundWindow() == hwnd ? 1 : 0);
+
+    // Children from the top of the stacking order down.
+    std::string ids;
+    int order = 0;
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        ReportChild(hwnd, child, order++);
+        ids += (ids.empty() ? "" : ",") + std::to_string(GetDlgCtrlID(child));
+    }
+    std::printf("children=%s\n", ids.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Binary stdout: no CR before each LF for the script to strip.
+    _setmode(_fileno(stdout), _O_BINARY);
+
+    const char* className = "ClickerWindow";
+    double waitSeconds = 0;
+    double goneSeconds = -1;
+    bool close = false;
+    bool closeBox = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--class" && i + 1 < argc) {
+            className = argv[++i];
+        } else if (arg == "--wait" && i + 1 < argc) {
+            waitSeconds = std::atof(argv[++i]);
+        } else if (arg == "--gone" && i + 1 < argc) {
+            goneSeconds = std::atof(argv[++i]);
+        } else if (arg == "--close-box") {
+            closeBox = true;
+        } else if (arg == "--close") {
+            close = true;
+        } else {
+            std::fprintf(stderr, "window_probe: unknown argument %s\n", arg.c_str());
+            return 2;
+        }
+    }
+
+    ReportDesktop();
+    if (goneSeconds >= 0) {
+        const DWORD deadline = GetTickCount() + static_cast<DWORD>(goneSeconds * 1000);
+        while (FindWindowA(className, nullptr) && static_cast<LONG>(deadline - GetTickCount()) > 0) Sleep(50);
+        const bool gone = FindWindowA(className, nullptr) == nullptr;
+        std::printf("gone=%d\n", gone ? 1 : 0);
+        return gone ? 0 : 1;
+    }
+
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(waitSeconds * 1000);
+    HWND hwnd = FindVisibleTopLevel(className);
+    while (!hwnd && static_cast<LONG>(deadline - GetTickCount()) > 0) {
+        Sleep(50);
+        hwnd = FindVisibleTopLevel(className);
+    }
+    if (!hwnd) {
+        std::printf("found=0\n");
+        return 1;
+    }
+    Report(hwnd, closeBox);
+    if (close) std::printf("close_posted=%d\n", PostMessageA(hwnd, WM_CLOSE, 0, 0) ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
