@@ -1,0 +1,30 @@
+#include "app/program_entry.h"
+
+#include <windows.h>
+
+#include "runtime/runtime.h"
+#include "ui/main_window_bindings.h"
+#include "ui/main_window_description.h"
+
+namespace app {
+
+void ProgramInit() {}
+void ProgramExit() {}
+
+int ProgramEntry() {
+    runtime::InitRuntime();
+    runtime::ResetFloatingPoint();
+    ProgramInit();
+    runtime::SetExitRoutine(ProgramExit);
+    runtime::LoadWindow(ui::kMainWindowId);
+    runtime::RunMessageLoop();
+    return 0;
+}
+
+}  // namespace app
+
+const runtime::StoredProgram* runtime::ProgramStore() {
+    static const ui::WindowDescription* const kWindows[] = {&ui::MainWindowDescription()};
+    static const StoredProgram kProgram = {kWindows, ui::MainWindowHandlers()};
+    return &kProgram;
+}

@@ -1,0 +1,145 @@
+// Numbered properties of windows and controls, read and written through a
+// control reference.
+
+#include <cstring>
+
+#include "runtime/runtime.h"
+#include "runtime/runtime_state.h"
+
+namespace runtime {
+namespace {
+
+using detail::Control;
+using detail::Window;
+
+// A unit found by reference: the window itself or one of its controls.
+struct Target {
+    Window* window = nullptr;
+    Control* control = nullptr;
+    HWND hwnd = nullptr;
+    ui::UnitType type = ui::UnitType::kWindow;
+    std::string* tag = nullptr;
+};
+
+Target Find(ControlRef ref) {
+    for (const auto& window : detail::Runtime().windows) {
+        if (window->description->identifier != ref.window) continue;
+        if (ref.unit == window->description->units.front().identifier)
+            return {window.get(), nullptr, window->hwnd, ui::UnitType::kWindow, &window->tag};
+    }
+    if (Control* control = detail::FindControl(ref))
+        return {control->window, control, control->hwnd, control->unit->type, &control->tag};
+    return {};
+}
+
+char* CopyText(const char* text, size_t length) {
+    if (length == 0) return nullptr;
+    char* const copy = static_cast<char*>(Allocate(length + 1));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+char* ReadWindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    if (length <= 0) return nullptr;
+    char* const text = static_cast<char*>(Allocate(static_cast<size_t>(length) + 1));
+    const int copied = GetWindowTextA(hwnd, text, length + 1);
+    text[copied > 0 ? copied : 0] = '\0';
+    if (copied <= 0) {
+        Free(text);
+        return nullptr;
+    }
+    return text;
+}
+
+// Geometry relative to the parent's client area (or the screen for a window).
+RECT Placement(HWND hwnd) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    if (HWND parent = GetParent(hwnd); parent != nullptr && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool IsCaption(ui::UnitType type, int32_t number) {
+    switch (type) {
+        case ui::UnitType::kWindow:
+        case ui::UnitType::kLabel:
+        case ui::UnitType::kEditBox: return number == ui::kFirstTypeProperty;
+        case ui::UnitType::kButton: return number == ui::kFirstTypeProperty + 2;
+        case ui::UnitType::kTimer: return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+HWND LookupHandle(ControlRef ref) { return Find(ref).hwnd; }
+
+void WriteTextProperty(ControlRef ref, int32_t number, const char* text) {
+    const Target target = Find(ref);
+    if (target.hwnd == nullptr) return;
+    if (text == nullptr) text = "";
+    if (number == ui::kTag) {
+        *target.tag = text;
+    } else if (IsCaption(target.type, number)) {
+        if (target.type == ui::UnitType::kLabel) detail::WriteLabelCaption(*target.control, text);
+        else SetWindowTextA(target.hwnd, text);
+    }
+}
+
+char* ReadTextProperty(ControlRef ref, int32_t number) {
+    const Target target = Find(ref);
+    if (target.hwnd == nullptr) return nullptr;
+    if (number == ui::kTag) return CopyText(target.tag->c_str(), target.tag->size());
+    if (!IsCaption(target.type, number)) return nullptr;
+    if (target.type == ui::UnitType::kLabel) return CopyText(target.control->caption.c_str(), target.control->caption.size());
+    return ReadWindowText(target.hwnd);
+}
+
+void WriteIntProperty(ControlRef ref, int32_t number, int32_t value) {
+    const Target target = Find(ref);
+    if (target.hwnd == nullptr) return;
+    if (target.type == ui::UnitType::kTimer && number == ui::kFirstTypeProperty) {
+        target.control->timer->control.WritePeriod(value);
+        return;
+    }
+    switch (number) {
+        case ui::kLeft:
+        case ui::kTop:
+        case ui::kWidth:
+        case ui::kHeight: {
+            RECT rect = Placement(target.hwnd);
+            int32_t place[4] = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+            place[number] = value;
+            SetWindowPos(target.hwnd, nullptr, place[0], place[1], place[2], place[3],
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+        case ui::kVisible:
+            if (target.type != ui::UnitType::kTimer) ShowWindow(target.hwnd, value != 0 ? SW_SHOWNA : SW_HIDE);
+            break;
+        case ui::kDisabled: EnableWindow(target.hwnd, value == 0); break;
+        default: break;
+    }
+}
+
+int32_t ReadIntProperty(ControlRef ref, int32_t number) {
+    const Target target = Find(ref);
+    if (target.hwnd == nullptr) return 0;
+    if (target.type == ui::UnitType::kTimer && number == ui::kFirstTypeProperty)
+        return target.control->timer->control.Period();
+    const RECT rect = Placement(target.hwnd);
+    switch (number) {
+        case ui::kLeft: return rect.left;
+        case ui::kTop: return rect.top;
+        case ui::kWidth: return rect.right - rect.left;
+        case ui::kHeight: return rect.bottom - rect.top;
+        case ui::kVisible: return target.type == ui::UnitType::kTimer ? 0 : IsWindowVisible(target.hwnd) ? 1 : 0;
+        case ui::kDisabled: return IsWindowEnabled(target.hwnd) ? 0 : 1;
+        default: return 0;
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,81 @@
+#pragma once
+// The GUI runtime: builds windows from stored descriptions, raises their
+// events into the program's handlers, reads and writes control properties,
+// runs the one message loop and reports fatal errors.
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "ui/window_description.h"
+
+namespace runtime {
+
+using PlainHandler = void (*)();
+using FeedbackHandler = void (*)(int32_t first, int32_t second);
+
+// One handler of the program; exactly one of the two routines is set.
+struct HandlerEntry {
+    ui::HandlerName name;
+    PlainHandler plain = nullptr;
+    FeedbackHandler feedback = nullptr;
+};
+
+// What the program stores for the runtime: its window descriptions and the
+// routines that their event bindings name.
+struct StoredProgram {
+    std::span<const ui::WindowDescription* const> windows;
+    std::span<const HandlerEntry> handlers;
+};
+
+// Defined by the program. Null, or no windows, means the descriptions
+// cannot be read.
+const StoredProgram* ProgramStore();
+
+// A control by its window's identifier and its unit identifier.
+struct ControlRef {
+    uint32_t window = 0;
+    uint32_t unit = 0;
+};
+
+// The label's feedback channel: wParam and lParam become the two arguments.
+inline constexpr UINT LabelFeedbackMessage = 32885;
+
+// Child-window identifiers: 100 for the first control created, then +10.
+inline constexpr int kFirstChildId = 100;
+inline constexpr int kChildIdStep = 10;
+inline constexpr UINT_PTR kTimerId = 1000;
+
+inline constexpr char kWindowClass[] = "ClickerWindow";
+inline constexpr char kLabelClass[] = "ClickerLabel";
+inline constexpr char kTimerClass[] = "ClickerTimer";
+
+// Start-up and shutdown.
+void InitRuntime();
+void SetExitRoutine(void (*routine)());
+void LoadWindow(uint32_t windowId);
+void RunMessageLoop();
+// The wParam of the WM_QUIT that ended the loop: the process's exit code.
+int LastQuitCode();
+void EndProgram();
+[[noreturn]] void FatalRuntimeError(const char* message, int32_t code);
+
+// Memory handed out by the runtime comes from the process heap; a failed
+// allocation is a fatal error.
+void* Allocate(size_t bytes);
+void Free(void* block);
+
+// Control access. Text reads hand out a copy (free it with Free), or null
+// for an empty text.
+HWND LookupHandle(ControlRef control);
+void WriteTextProperty(ControlRef control, int32_t number, const char* text);
+char* ReadTextProperty(ControlRef control, int32_t number);
+void WriteIntProperty(ControlRef control, int32_t number, int32_t value);
+int32_t ReadIntProperty(ControlRef control, int32_t number);
+
+// The x87 unit to its reset state: control word 0x037F.
+void ResetFloatingPoint();
+
+}  // namespace runtime
