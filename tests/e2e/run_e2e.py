@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 TITLE = "鼠标连点器ByPellorin"
 STATUS_ON = "当前状态：开启"
@@ -45,9 +46,9 @@ WS_THICKFRAME = 0x00040000
 WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
 
-# Where the counting window sits: clear of the centred clicker on any
-# screen of 640 x 480 or more.
-TARGET_RECT = (40, 40, 300, 200)
+# Where the counting window sits (x, y, width, height): clear of the centred
+# clicker on any screen of 640 x 480 or more.
+TARGET_RECT = (20, 20, 200, 120)
 TARGET_POINT = (TARGET_RECT[0] + TARGET_RECT[2] // 2, TARGET_RECT[1] + TARGET_RECT[3] // 2)
 
 RATE_WINDOW_S = 3.0
@@ -73,8 +74,11 @@ class Report:
         return ok
 
 
+T0 = time.monotonic()
+
+
 def log(message):
-    print(f"  .. {message}", flush=True)
+    print(f"  .. [{time.monotonic() - T0:5.1f} s] {message}", flush=True)
 
 
 def wait_for(predicate, timeout, interval=0.1):
@@ -189,11 +193,33 @@ class Harness:
         except subprocess.TimeoutExpired as error:
             raise StepError(f"xdotool {' '.join(str(a) for a in args)} hung") from error
 
-    def move(self, point):
-        self.xdotool("mousemove", point[0], point[1])
+    def pointer(self):
+        out = self.xdotool("getmouselocation").stdout.decode()
+        m = re.search(r"x:(-?\d+) y:(-?\d+)", out)
+        return (int(m.group(1)), int(m.group(2))) if m else None
+
+    def move(self, point, settle=0.3, tries=4):
+        # While clicking is on, each tick puts the cursor back where it read
+        # it; a tick that read it just before our move undoes the move. Move
+        # until the pointer stays.
+        for attempt in range(tries):
+            self.xdotool("mousemove", point[0], point[1])
+            time.sleep(settle)
+            if self.pointer() == tuple(point):
+                if attempt:
+                    log(f"pointer was put back {attempt} time(s) before it stayed at {point}")
+                return
+        raise StepError(f"the pointer does not stay at {point}: it is at {self.pointer()}")
 
     def click(self, point):
-        self.xdotool("mousemove", point[0], point[1], "click", "1")
+        self.move(point)
+        self.xdotool("click", "1")
+
+    def where(self):
+        """What to say when clicks do not arrive."""
+        facts = self.probe()
+        return (f"X pointer {self.pointer()}, Wine cursor {facts.get('cursor')}, "
+                f"status {facts.get(f'child.{STATUS_ID}.text')!r}, counts {self.counts()}")
 
     def focus_clicker(self):
         # Without a window manager nobody moves the X keyboard focus when a
@@ -205,12 +231,25 @@ class Harness:
             raise StepError("no X window titled ...ByPellorin")
         self.xdotool("windowfocus", "--sync", found[0].decode())
 
-    def type_delay(self, facts, text):
-        self.focus_clicker()
-        self.click(centre(parse_rect(facts[f"child.{EDIT_ID}.rect"])))
-        time.sleep(0.2)
-        self.xdotool("type", "--delay", "30", text)
-        return wait_for(lambda: (w := self.window()) and w.get(f"child.{EDIT_ID}.text") == text, timeout=5)
+    def type_delay(self, facts, text, tries=3):
+        edit = centre(parse_rect(facts[f"child.{EDIT_ID}.rect"]))
+        for attempt in range(tries):
+            self.focus_clicker()
+            self.click(edit)
+            # Keys go to the thread of the active window. While clicking is
+            # on, the clicker's own clicks on the target make the target
+            # active; ours on the box must have made the clicker active again.
+            if not wait_for(lambda: (w := self.window()) and w.get("foreground") == "1", timeout=3):
+                log("the clicker did not become the active window")
+            # Empty the box first: End, then more backspaces than it holds.
+            self.xdotool("key", "--delay", "20", "End", *["BackSpace"] * 8)
+            if text:
+                self.xdotool("type", "--delay", "30", text)
+            if wait_for(lambda: (w := self.window()) and w.get(f"child.{EDIT_ID}.text") == text, timeout=3):
+                if attempt:
+                    log(f"typing {text!r} took {attempt + 1} tries")
+                return True
+        return False
 
     def screenshot(self, rect, path):
         x, y, right, bottom = rect
@@ -272,26 +311,43 @@ def check_screenshot(h, report, facts):
         report.check("f. screenshot of the window", False, str(error))
 
 
-def check_empty_start(h, report, facts):
-    # A delay that gives no clicks must not leave the status line saying on.
-    h.click(centre(parse_rect(facts[f"child.{START_ID}.rect"])))
+def start_button(facts):
+    return centre(parse_rect(facts[f"child.{START_ID}.rect"]))
+
+
+def stop_button(facts):
+    return centre(parse_rect(facts[f"child.{STOP_ID}.rect"]))
+
+
+def start_clicking(h, report, facts, delay=None, name=None):
+    """Types the delay (None: keeps the box as it is), clicks 开始 and waits for clicks on the target."""
+    if delay is not None and not h.type_delay(facts, delay):
+        raise StepError(f"typing {delay!r} did not reach the delay box")
+    h.click(start_button(facts))
+    on = h.wait_status(STATUS_ON)
+    if name:
+        report.check(name, on, f"status {h.status_text()!r}")
+    if not on:
+        raise StepError(f"clicking did not start; {h.where()}")
+    base = h.settled_counts()["down"]
+    h.move(TARGET_POINT)
+    if not h.wait_presses(base + 2, timeout=5):
+        raise StepError(f"no clicks reached the target within 5 s; {h.where()}")
+
+
+def no_clicks_for_a_second(h):
+    """Counts before and after a second with the pointer on the target."""
+    h.move(TARGET_POINT)
+    time.sleep(0.2)
+    before = h.settled_counts()
     time.sleep(1.0)
-    text = h.status_text()
-    report.check("a. 开始 with an empty delay leaves the status off", text == STATUS_OFF, f"status {text!r}")
+    after = h.settled_counts()
+    ok = bool(before and after and after["down"] == before["down"])
+    return ok, after, f"presses {before and before['down']} -> {after and after['down']}"
 
 
 def check_clicking(h, report, facts):
-    if not h.type_delay(facts, "100"):
-        raise StepError("typing 100 did not reach the delay box")
-    log("typed 100 into the delay box")
-    h.click(centre(parse_rect(facts[f"child.{START_ID}.rect"])))
-    if not report.check("b. 开始 turns the status on", h.wait_status(STATUS_ON), f"status {h.status_text()!r}"):
-        raise StepError("clicking did not start")
-
-    base = h.counts()["down"]
-    h.move(TARGET_POINT)
-    if not h.wait_presses(base + 2, timeout=5):
-        raise StepError("no clicks reached the target within 5 s")
+    start_clicking(h, report, facts, "100", name="b. 开始 with 100 turns the status on")
     first, t0 = h.counts(), time.monotonic()
     time.sleep(RATE_WINDOW_S)
     last, t1 = h.counts(), time.monotonic()
@@ -303,6 +359,18 @@ def check_clicking(h, report, facts):
     report.check("b. about ten clicks a second at the cursor", RATE_BAND[0] <= scaled <= RATE_BAND[1],
                  f"{pairs} presses in {t1 - t0:.2f} s, median gap {median} ms")
     check_pairs(report, "b. every press has its release while clicking", last, allow_held=True)
+
+
+def check_empty_start(h, report, facts):
+    # Clicking is on. A start whose delay gives no clicks stops it, and the
+    # status line must not go on saying on.
+    if not h.type_delay(facts, ""):
+        raise StepError("the delay box could not be emptied")
+    h.click(start_button(facts))
+    report.check("b. 开始 with an empty delay shows the status off", h.wait_status(STATUS_OFF),
+                 f"status {h.status_text()!r}")
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("b. 开始 with an empty delay stops the clicks", ok, detail)
 
 
 def check_pairs(report, name, counts, allow_held=False):
@@ -317,15 +385,11 @@ def check_pairs(report, name, counts, allow_held=False):
 
 
 def check_stop(h, report, facts):
-    h.click(centre(parse_rect(facts[f"child.{STOP_ID}.rect"])))
+    start_clicking(h, report, facts, "100")
+    h.click(stop_button(facts))
     report.check("c. 停止 turns the status off", h.wait_status(STATUS_OFF), f"status {h.status_text()!r}")
-    h.move(TARGET_POINT)
-    time.sleep(0.2)
-    before = h.settled_counts()
-    time.sleep(1.0)
-    after = h.settled_counts()
-    report.check("c. no clicks after 停止", before and after and after["down"] == before["down"],
-                 f"presses {before and before['down']} -> {after and after['down']}")
+    ok, after, detail = no_clicks_for_a_second(h)
+    report.check("c. no clicks after 停止", ok, detail)
     if after:
         check_pairs(report, "c. every press has its release after 停止", after)
 
@@ -342,20 +406,11 @@ def close_by_caption(h, clicker, close_box, timeout):
 
 
 def check_close_while_clicking(h, report, facts, clicker, close_box):
-    h.click(centre(parse_rect(facts[f"child.{START_ID}.rect"])))
-    if not h.wait_status(STATUS_ON):
-        raise StepError("clicking did not start again")
-    base = h.counts()["down"]
-    h.move(TARGET_POINT)
-    if not h.wait_presses(base + 2, timeout=5):
-        raise StepError("no clicks reached the target after the restart")
+    start_clicking(h, report, facts)
     code = close_by_caption(h, clicker, close_box, timeout=10)
     report.check("d. close box ends the process with exit code 0", code == 0, f"exit code {code}")
-    before = h.settled_counts()
-    time.sleep(1.0)
-    after = h.settled_counts()
-    report.check("d. no clicks after the close", before and after and after["down"] == before["down"],
-                 f"presses {before and before['down']} -> {after and after['down']}")
+    ok, after, detail = no_clicks_for_a_second(h)
+    report.check("d. no clicks after the close", ok, detail)
     if after:
         check_pairs(report, "d. every press has its release after the close", after)
     desktop = h.probe("--gone", "2")
@@ -372,7 +427,7 @@ def signed32(text):
 
 
 def parse_ticks(trace_path):
-    """Splits the traced calls into ticks; returns (ticks, problems)."""
+    """Splits the traced calls into ticks; returns (tick points, calls, problems)."""
     calls = []
     with open(trace_path, encoding="utf-8", errors="replace") as f:
         for line in f:
@@ -413,7 +468,7 @@ def check_relay_trace(h, report):
     base = h.settled_counts()["down"]
     h.move(TARGET_POINT)
     if not h.wait_presses(base + 6, timeout=8):
-        raise StepError("the traced clicker's clicks did not reach the target")
+        raise StepError(f"the traced clicker's clicks did not reach the target; {h.where()}")
     h.click(stop)
     if not h.wait_status(STATUS_OFF):
         raise StepError("the traced clicker did not stop")
@@ -426,10 +481,10 @@ def check_relay_trace(h, report):
     report.check("e. each tick is GetCursorPos, GetCursorPos, SetCursorPos(x,y), mouse_event(2/4,x,y,0,0)",
                  ticks and not problems, f"{len(ticks)} ticks, {len(calls)} calls; " + "; ".join(problems[:3]))
     # The pointer stood on 开始, then on the target, then on 停止. x and y are
-    # read by two calls, so a tick at a move may take x from the old place
-    # and y from the new one; anything else is not where the cursor was.
+    # read by two calls, so a tick at a move may take x from one place and y
+    # from the next; anything else is not where the cursor was.
     places = [start, TARGET_POINT, stop]
-    allowed = set(places) | {(a[0], b[1]) for a, b in zip(places, places[1:])}
+    allowed = {(a[0], b[1]) for a in places for b in places}
     stray = [t for t in ticks if t not in allowed]
     report.check("e. clicks go where the cursor stands", ticks and not stray,
                  f"places {places}; stray {stray[:5]}")
@@ -465,7 +520,6 @@ def main():
     except StepError as error:
         report.check("run", False, str(error))
     except Exception as error:  # still end what was started and count the failure
-        import traceback
         traceback.print_exc()
         report.check("run", False, f"unexpected {type(error).__name__}: {error}")
     finally:
@@ -499,6 +553,12 @@ def run(h, report):
             session(h, report)
         except StepError as error:
             report.check(f"{name} went on to its end", False, str(error))
+            shot = os.path.join(h.work, f"failure-{name.replace(' ', '-')}.png")
+            try:
+                subprocess.run(["import", "-silent", "-window", "root", shot], capture_output=True, timeout=30)
+                log(f"screen at the failure: {shot}")
+            except subprocess.SubprocessError:
+                pass
         h.end_all(since=mark)  # a clicker left over would confuse the next session
 
     target_facts = h.probe("--class", "ClickTargetWindow", "--close")
@@ -511,17 +571,21 @@ def first_session(h, report):
     facts = h.window("--wait", "30", "--close-box")
     if not facts:
         raise StepError(f"the window did not open (process {'running' if clicker.poll() is None else 'ended'})")
+    rect = parse_rect(facts["rect"])
+    tx, ty, tw, th = TARGET_RECT
+    if tx < rect[2] and rect[0] < tx + tw and ty < rect[3] and rect[1] < ty + th:
+        raise StepError(f"the screen is too small: the target {TARGET_RECT} overlaps the window {rect}")
+    h.move(TARGET_POINT)  # off the window: no hover look in the screenshot
     time.sleep(0.5)  # first paint
     check_opening(h, report, facts)
     check_screenshot(h, report, facts)
     close_box = parse_close_box(facts)
-    rect = parse_rect(facts["rect"])
     top = int(facts["client_origin"].split(",")[1])
     report.check("d. close box lies in the caption's right end",
                  rect[2] - 40 <= close_box[0] < rect[2] and rect[1] <= close_box[1] < top,
                  f"close box {close_box}, window {rect}")
-    check_empty_start(h, report, facts)
     check_clicking(h, report, facts)
+    check_empty_start(h, report, facts)
     check_stop(h, report, facts)
     check_close_while_clicking(h, report, facts, clicker, close_box)
 

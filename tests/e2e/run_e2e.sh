@@ -11,6 +11,7 @@
 # only if all passed.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../wine/wine-env.sh
 . "$here/../wine/wine-env.sh"
 
 for tool in xdotool import identify python3 wine wineserver Xvfb xdpyinfo; do
@@ -30,7 +31,7 @@ cleanup() {
     if [ "$display_was_up" = 0 ]; then
         local pid
         pid=$(tr -dc '0-9' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null || true)
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
     fi
 }
 trap cleanup EXIT

@@ -8,6 +8,7 @@
 # fonts-wine ships it, but this Wine does not look in that folder, so it is
 # copied into the prefix's Fonts folder.
 set -eu
+# shellcheck source=wine-env.sh
 . "$(dirname "$0")/wine-env.sh"
 clicker_ensure_prefix
 
