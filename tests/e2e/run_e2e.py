@@ -39,6 +39,8 @@ CONTROLS = {
     170: ("clickertimer", None, False, None),
 }
 START_ID, STOP_ID, EDIT_ID, STATUS_ID = 100, 110, 120, 150
+# Top to bottom: the reverse of the creation order.
+STACKING = "170,160,150,140,130,120,110,100"
 
 WS_CAPTION = 0x00C00000
 WS_SYSMENU = 0x00080000
@@ -291,6 +293,8 @@ def check_opening(h, report, facts):
         if text is not None and facts[key + "text"] != text:
             problems.append(f"{cid} text {facts[key + 'text']!r}")
     report.check("a. controls with their IDs, classes, places and captions", not problems, "; ".join(problems))
+    report.check("a. controls stacked timer first, 开始 last", facts.get("children") == STACKING,
+                 f"top to bottom {facts.get('children')}")
 
     status_hex = facts.get(f"child.{STATUS_ID}.text_hex")
     report.check("a. status reads 当前状态：关闭 at start", status_hex == STATUS_OFF.encode("gbk").hex().upper(),
