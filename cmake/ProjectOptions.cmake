@@ -14,6 +14,24 @@ function(clicker_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 
+# The code that goes into clicker.exe, in the Windows build. The program
+# never catches and never asks for a type at run time, so it carries neither
+# exception nor type tables. GCC for i686 MinGW writes unwind tables for
+# every function even under -fno-exceptions, and the default PE linker
+# script keeps every .eh_frame, which keeps the code each one describes:
+# with them, --gc-sections could not drop a single function of ours.
+# An exception the C++ library throws (std::bad_alloc, say) finds no frame
+# to unwind here and ends in std::terminate, as an uncaught one would anyway.
+# Tests keep both: GoogleTest is built with them and catches what a test
+# throws.
+function(clicker_program_options target)
+  if(NOT WIN32)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE
+    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+endfunction()
+
 # GoogleTest: the host's packaged library natively; for Windows, built from
 # Debian's googletest sources with the cross compiler.
 function(clicker_find_gtest)
