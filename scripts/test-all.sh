@@ -14,17 +14,23 @@ bash scripts/install-deps.sh
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
 
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
 echo "== native build and tests"
 cmake --preset native
 cmake --build --preset native
-ctest --preset native
+ctest --preset native | tee "$logs/native"
 
 echo "== win32 build and tests under Wine"
 cmake --preset win32
 cmake --build --preset win32
-ctest --preset win32
+ctest --preset win32 | tee "$logs/win32"
 
 echo "== fuzzing the delay conversion"
 bash scripts/run-fuzzer.sh "${CLICKER_FUZZ_SECONDS:-60}"
 
-echo "All tests passed."
+# One closing line for the whole run: CTest's test counts, and the fuzzer
+# as one more test (it got here only by passing).
+total=$(awk '/tests failed out of/ { n += $NF } END { print n + 0 }' "$logs/native" "$logs/win32")
+echo "Summary: $((total + 1)) passed, 0 failed"
