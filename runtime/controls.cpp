@@ -103,19 +103,8 @@ void FitEditHeight(HWND box, const ui::UnitDescription& unit) {
 }  // namespace
 
 void RegisterControlClasses(HINSTANCE instance) {
-    WNDCLASSA label{};
-    label.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    label.lpfnWndProc = LabelProc;
-    label.hInstance = instance;
-    label.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    label.lpszClassName = kLabelClass;
-    RegisterClassA(&label);
-
-    WNDCLASSA timer{};
-    timer.lpfnWndProc = TimerProc;
-    timer.hInstance = instance;
-    timer.lpszClassName = kTimerClass;
-    RegisterClassA(&timer);
+    RegisterRuntimeClass(instance, kLabelClass, LabelProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, true);
+    RegisterRuntimeClass(instance, kTimerClass, TimerProc, 0, false);
 }
 
 bool CreateControl(Window& window, Control& control, int childId) {

@@ -86,6 +86,7 @@ COLORREF ResolveColour(uint32_t colour);
 // Window building (window_builder.cpp) and controls (controls.cpp).
 bool BuildWindow(const ui::WindowDescription& description);
 bool CreateControl(Window& window, Control& control, int childId);
+bool RegisterRuntimeClass(HINSTANCE instance, const char* name, WNDPROC procedure, UINT style, bool arrowCursor);
 void RegisterControlClasses(HINSTANCE instance);
 bool OfferKeyboardMessage(const MSG& msg);
 void WriteLabelCaption(Control& label, const char* text);

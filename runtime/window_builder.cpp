@@ -14,16 +14,10 @@ constexpr DWORD kWindowStyleFixed = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-void RegisterWindowClass(HINSTANCE instance) {
+void RegisterClasses(HINSTANCE instance) {
     static bool registered = false;
     if (registered) return;
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.lpszClassName = kWindowClass;
-    registered = RegisterClassA(&wc) != 0;
+    registered = RegisterRuntimeClass(instance, kWindowClass, WindowProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, true);
     RegisterControlClasses(instance);
 }
 
@@ -225,6 +219,18 @@ bool CreateTopLevel(Window& window, HINSTANCE instance) {
 
 }  // namespace
 
+// The runtime's classes have no background brush: their windows fill
+// themselves.
+bool RegisterRuntimeClass(HINSTANCE instance, const char* name, WNDPROC procedure, UINT style, bool arrowCursor) {
+    WNDCLASSA wc{};
+    wc.style = style;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = arrowCursor ? LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)) : nullptr;
+    wc.lpszClassName = name;
+    return RegisterClassA(&wc) != 0;
+}
+
 bool OfferKeyboardMessage(const MSG& msg) {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr) return false;
     // The addressed window and its parents up to the top level may take it;
@@ -239,7 +245,7 @@ bool OfferKeyboardMessage(const MSG& msg) {
 bool BuildWindow(const ui::WindowDescription& description) {
     State& state = Runtime();
     const HINSTANCE instance = GetModuleHandleA(nullptr);
-    RegisterWindowClass(instance);
+    RegisterClasses(instance);
     LoadProgramIcons(state, instance);
 
     auto owned = std::make_unique<Window>();
