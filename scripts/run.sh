@@ -10,7 +10,10 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target clicker
 
 export CLICKER_WINEPREFIX="${CLICKER_WINEPREFIX:-$HOME/.local/share/clicker-wine}"
-[ -n "${DISPLAY:-}" ] && export CLICKER_DISPLAY="$DISPLAY"
+if [ -n "${DISPLAY:-}" ]; then
+    # Your desktop: its window manager draws the window's frame.
+    export CLICKER_DISPLAY="$DISPLAY" CLICKER_WM=1
+fi
 . tests/wine/wine-env.sh
 if ! xdpyinfo >/dev/null 2>&1; then
     echo "No X display: starting Xvfb on $DISPLAY (look with: DISPLAY=$DISPLAY import -window root shot.png)"

@@ -2,6 +2,7 @@
 # test run, with a Chinese locale so that the ANSI code page is 936.
 #   CLICKER_WINEPREFIX  prefix folder (default: /tmp/clicker-wine-<uid>)
 #   CLICKER_DISPLAY     X display for Xvfb (default: :77)
+#   CLICKER_WM          1 when a window manager draws the frames (a desktop)
 
 export WINEPREFIX="${CLICKER_WINEPREFIX:-/tmp/clicker-wine-$(id -u)}"
 export WINEARCH=win32
@@ -34,8 +35,11 @@ clicker_ensure_prefix() {
         if [ ! -f "$WINEPREFIX/.clicker-ready" ]; then
             wineboot --init >/dev/null 2>&1
             # No window manager runs on the test display, so Wine draws the
-            # captions itself: windows show their title and close box.
-            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+            # captions itself: windows show their title and close box. On a
+            # desktop with a window manager (CLICKER_WM=1) it draws them.
+            if [ "${CLICKER_WM:-0}" != 1 ]; then
+                wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+            fi
             wineserver -w
             touch "$WINEPREFIX/.clicker-ready"
         fi
