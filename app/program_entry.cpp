@@ -1,8 +1,6 @@
 #include "app/program_entry.h"
 
-#include <windows.h>
-
-#include "runtime/runtime.h"
+#include "runtime/win32/runtime.h"
 #include "ui/main_window_bindings.h"
 #include "ui/main_window_description.h"
 
@@ -12,7 +10,7 @@ void ProgramInit() {}
 void ProgramExit() {}
 
 int ProgramEntry() {
-    runtime::InitRuntime();
+    runtime::InitRuntime(&ui::MainWindowProgram());
     runtime::ResetFloatingPoint();
     ProgramInit();
     runtime::SetExitRoutine(ProgramExit);
@@ -22,9 +20,3 @@ int ProgramEntry() {
 }
 
 }  // namespace app
-
-const runtime::StoredProgram* runtime::ProgramStore() {
-    static const ui::WindowDescription* const kWindows[] = {&ui::MainWindowDescription()};
-    static const StoredProgram kProgram = {kWindows, ui::MainWindowHandlers()};
-    return &kProgram;
-}

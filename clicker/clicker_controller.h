@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/clicker_platform.h"
+#include "clicker/clicker_port.h"
 
 namespace clicker {
 
@@ -26,18 +26,18 @@ enum ClickCode : int32_t {
 // Shows the on text, turns the typed delay into a period and gives it to the
 // timer. A delay that gives no clicks (period 0) ends with the off text, so
 // the status line never claims clicking that does not happen.
-void StartClicking(platform::ClickerPlatform& platform);
+void StartClicking(ClickerPort& port);
 
 // Stops the timer and shows the off text.
-void StopClicking(platform::ClickerPlatform& platform);
+void StopClicking(ClickerPort& port);
 
 // One click at the cursor: x and y are read by two separate cursor reads.
 // A failed read skips this tick's click rather than clicking at a made-up
 // point.
-void ClickTick(platform::ClickerPlatform& platform);
+void ClickTick(ClickerPort& port);
 
 // Moves the cursor to (x, y) and presses and releases there. Unknown codes
 // act as kLeftClick.
-void ClickAt(platform::ClickerPlatform& platform, int32_t x, int32_t y, int32_t code = kLeftClick);
+void ClickAt(ClickerPort& port, int32_t x, int32_t y, int32_t code = kLeftClick);
 
 }  // namespace clicker

@@ -1,37 +1,38 @@
 #include "ui/main_window_bindings.h"
 
 #include "clicker/clicker_controller.h"
-#include "platform/win32_clicker_platform.h"
+#include "platform/win32_clicker_port.h"
 #include "ui/main_window_description.h"
 
 namespace ui {
 namespace {
 
-platform::Win32ClickerPlatform& Clicker() {
-    static platform::Win32ClickerPlatform clicker({kMainWindowId, kStatusLabelUnit}, {kMainWindowId, kDelayBoxUnit},
-                                                  {kMainWindowId, kTimerUnit});
-    return clicker;
-}
+constinit platform::Win32ClickerPort port({kMainWindowId, kStatusLabelUnit}, {kMainWindowId, kDelayBoxUnit},
+                                          {kMainWindowId, kTimerUnit});
 
-void StartClicking() { clicker::StartClicking(Clicker()); }
-void StopClicking() { clicker::StopClicking(Clicker()); }
-void ClickTick() { clicker::ClickTick(Clicker()); }
+void StartClicking() { clicker::StartClicking(port); }
+void StopClicking() { clicker::StopClicking(port); }
+void ClickTick() { clicker::ClickTick(port); }
 
 // The label's feedback channel carries the global hotkeys' identifiers;
 // they are not registered yet, so nothing arrives here for now.
 void OnHotkeyFeedback(int32_t /*first*/, int32_t /*second*/) {}
 
 constexpr runtime::HandlerEntry kHandlers[] = {
-    {HandlerName::kOnWindowCreated, OnWindowCreated, nullptr},
-    {HandlerName::kClickTick, ClickTick, nullptr},
-    {HandlerName::kOnHotkeyFeedback, nullptr, OnHotkeyFeedback},
-    {HandlerName::kStopClicking, StopClicking, nullptr},
-    {HandlerName::kStartClicking, StartClicking, nullptr},
+    {kOnWindowCreated, OnWindowCreated, nullptr},
+    {kClickTick, ClickTick, nullptr},
+    {kOnHotkeyFeedback, nullptr, OnHotkeyFeedback},
+    {kStopClicking, StopClicking, nullptr},
+    {kStartClicking, StartClicking, nullptr},
 };
+
+constexpr const runtime::WindowDescription* kWindows[] = {&kMainWindow};
+
+constinit const runtime::StoredProgram kProgram = {kWindows, kHandlers};
 
 }  // namespace
 
-std::span<const runtime::HandlerEntry> MainWindowHandlers() { return kHandlers; }
+const runtime::StoredProgram& MainWindowProgram() { return kProgram; }
 
 void OnWindowCreated() {
     // 1. The control skin, style 1: the buttons and the delay box take its

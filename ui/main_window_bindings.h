@@ -1,13 +1,12 @@
 #pragma once
-// The routines that MainWindow's event bindings name.
+// The routines that MainWindow's event bindings name, and the program as
+// the runtime is handed it: MainWindow's description with these routines.
 
-#include <span>
-
-#include "runtime/runtime.h"
+#include "runtime/stored_program.h"
 
 namespace ui {
 
-std::span<const runtime::HandlerEntry> MainWindowHandlers();
+const runtime::StoredProgram& MainWindowProgram();
 
 // The created event of MainWindow, before the window is first shown.
 void OnWindowCreated();

@@ -3,6 +3,17 @@
 namespace ui {
 namespace {
 
+using runtime::ButtonProperties;
+using runtime::EventBinding;
+using runtime::kButtonFaceColour;
+using runtime::LabelProperties;
+using runtime::Rgb;
+using runtime::TypeProperties;
+using runtime::UnitDescription;
+using runtime::UnitType;
+using runtime::WindowProperties;
+using Event = runtime::Event;
+
 constexpr WindowProperties kWindow = {
     .title = "鼠标连点器ByPellorin",
     .border = 2,  // fixed frame, normal caption
@@ -86,7 +97,7 @@ constexpr bool kTabStop = true, kNoTabStop = false;
 constexpr std::monostate kDefaults{};
 
 // In list order; the runtime creates the controls from the bottom up.
-const UnitDescription kUnits[] = {
+constexpr UnitDescription kUnits[] = {
     //   identifier        type                name       left top  w    h   visible  tab stop    properties
     Unit(kWindowUnit,      UnitType::kWindow,  "",         50, 50, 177, 156, kShown,  kNoTabStop, kWindow),
     Unit(kTimerUnit,       UnitType::kTimer,   "时钟1",   144, 48,  26,  26, kHidden, kNoTabStop, kDefaults),
@@ -100,17 +111,15 @@ const UnitDescription kUnits[] = {
 };
 
 constexpr EventBinding kBindings[] = {
-    {kWindowUnit, Event::kCreated, HandlerName::kOnWindowCreated},
-    {kTimerUnit, Event::kPeriodic, HandlerName::kClickTick},
-    {kStatusLabelUnit, Event::kFeedback, HandlerName::kOnHotkeyFeedback},
-    {kStopButtonUnit, Event::kClicked, HandlerName::kStopClicking},
-    {kStartButtonUnit, Event::kClicked, HandlerName::kStartClicking},
+    {kWindowUnit, Event::kCreated, kOnWindowCreated},
+    {kTimerUnit, Event::kPeriodic, kClickTick},
+    {kStatusLabelUnit, Event::kFeedback, kOnHotkeyFeedback},
+    {kStopButtonUnit, Event::kClicked, kStopClicking},
+    {kStartButtonUnit, Event::kClicked, kStartClicking},
 };
-
-const WindowDescription kMainWindow = {kMainWindowId, kUnits, kBindings};
 
 }  // namespace
 
-const WindowDescription& MainWindowDescription() { return kMainWindow; }
+constinit const runtime::WindowDescription kMainWindow = {kMainWindowId, kUnits, kBindings};
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ui/window_description.h"
+#include "runtime/window_description.h"
 
 namespace ui {
 
@@ -21,6 +21,15 @@ inline constexpr uint32_t kDelayBoxUnit = 0x1601000B;     // 编辑框1
 inline constexpr uint32_t kStopButtonUnit = 0x16010003;   // 停止
 inline constexpr uint32_t kStartButtonUnit = 0x16010002;  // 开始
 
-const WindowDescription& MainWindowDescription();
+// The program's handlers, as MainWindow's event bindings name them.
+enum MainWindowHandler : runtime::HandlerId {
+    kOnWindowCreated = 1,
+    kClickTick,
+    kOnHotkeyFeedback,
+    kStopClicking,
+    kStartClicking,
+};
+
+extern const runtime::WindowDescription kMainWindow;
 
 }  // namespace ui

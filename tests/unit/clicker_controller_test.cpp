@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "clicker/clicker_controller.h"
-#include "recording_platform.h"
+#include "recording_port.h"
 
 namespace {
 
 using testing_support::CallLog;
-using testing_support::RecordingPlatform;
+using testing_support::RecordingPort;
 using testing_support::SameCalls;
 
 // The delay as typed (GBK bytes), the period that a start writes, and
@@ -53,12 +53,12 @@ TEST(StartClicking, TurnsTheTypedDelayIntoAPeriod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("delay \"") + c.delay + '"');
-        RecordingPlatform platform;
-        platform.delayText = c.delay;
-        clicker::StartClicking(platform);
-        EXPECT_EQ(platform.lastPeriodWritten, c.periodWritten);
-        EXPECT_EQ(platform.timer().Period() > 0, c.clicks);
-        EXPECT_EQ(platform.caption, c.clicks ? clicker::StatusOnText : clicker::StatusOffText);
+        RecordingPort port;
+        port.delayText = c.delay;
+        clicker::StartClicking(port);
+        EXPECT_EQ(port.lastPeriodWritten, c.periodWritten);
+        EXPECT_EQ(port.timer().Period() > 0, c.clicks);
+        EXPECT_EQ(port.caption, c.clicks ? clicker::StatusOnText : clicker::StatusOffText);
     }
 }
 
@@ -98,41 +98,41 @@ TEST(ClickerController, MakesExactlyTheseCallsFromEachState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingPlatform platform;
+        RecordingPort port;
         if (c.runningPeriod) {
-            platform.delayText = std::to_string(*c.runningPeriod);
-            clicker::StartClicking(platform);
-            ASSERT_EQ(platform.timer().Period(), *c.runningPeriod);
-            platform.log.clear();
+            port.delayText = std::to_string(*c.runningPeriod);
+            clicker::StartClicking(port);
+            ASSERT_EQ(port.timer().Period(), *c.runningPeriod);
+            port.log.clear();
         }
-        platform.delayText = c.delay;
-        platform.cursorReads = {{5, 6}, {5, 6}};
+        port.delayText = c.delay;
+        port.cursorReads = {{5, 6}, {5, 6}};
         switch (c.event) {
-            case Event::kStart: clicker::StartClicking(platform); break;
-            case Event::kStop: clicker::StopClicking(platform); break;
-            case Event::kTick: clicker::ClickTick(platform); break;
+            case Event::kStart: clicker::StartClicking(port); break;
+            case Event::kStop: clicker::StopClicking(port); break;
+            case Event::kTick: clicker::ClickTick(port); break;
         }
-        EXPECT_TRUE(SameCalls(c.calls, platform.log));
-        EXPECT_EQ(platform.caption, c.caption);
-        EXPECT_EQ(platform.timer().Period(), c.period);
+        EXPECT_TRUE(SameCalls(c.calls, port.log));
+        EXPECT_EQ(port.caption, c.caption);
+        EXPECT_EQ(port.timer().Period(), c.period);
     }
 }
 
 TEST(ClickTick, TakesXFromTheFirstReadAndYFromTheSecond) {
-    RecordingPlatform platform;
-    platform.cursorReads = {{10, 20}, {30, 40}};  // the cursor moved between the reads
-    clicker::ClickTick(platform);
+    RecordingPort port;
+    port.cursorReads = {{10, 20}, {30, 40}};  // the cursor moved between the reads
+    clicker::ClickTick(port);
     EXPECT_TRUE(SameCalls({"GetCursorPos", "GetCursorPos", "SetCursorPos 10 40", "mouse_event 2 10 40 0 0",
                            "mouse_event 4 10 40 0 0"},
-                          platform.log));
+                          port.log));
 }
 
 TEST(ClickTick, SkipsTheClickWhenTheCursorCannotBeRead) {
     for (size_t goodReads : {0u, 1u}) {
-        RecordingPlatform platform;
-        platform.cursorReads.assign(goodReads, {1, 2});
-        clicker::ClickTick(platform);
-        EXPECT_TRUE(SameCalls({"GetCursorPos", "GetCursorPos"}, platform.log)) << goodReads << " good reads";
+        RecordingPort port;
+        port.cursorReads.assign(goodReads, {1, 2});
+        clicker::ClickTick(port);
+        EXPECT_TRUE(SameCalls({"GetCursorPos", "GetCursorPos"}, port.log)) << goodReads << " good reads";
     }
 }
 
@@ -153,9 +153,9 @@ TEST(ClickAt, PressesAndReleasesByCode) {
         {-1, left},
     };
     for (const Case& c : cases) {
-        RecordingPlatform platform;
-        clicker::ClickAt(platform, -3, 7, c.code);
-        EXPECT_TRUE(SameCalls(c.calls, platform.log)) << "code " << c.code;
+        RecordingPort port;
+        clicker::ClickAt(port, -3, 7, c.code);
+        EXPECT_TRUE(SameCalls(c.calls, port.log)) << "code " << c.code;
     }
 }
 

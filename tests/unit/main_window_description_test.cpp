@@ -8,9 +8,10 @@
 
 namespace {
 
+using namespace runtime;
 using namespace ui;
 
-const UnitDescription& UnitAt(size_t position) { return MainWindowDescription().units[position]; }
+const UnitDescription& UnitAt(size_t position) { return kMainWindow.units[position]; }
 
 std::string TextOf(const UnitDescription& unit) {
     if (auto* w = std::get_if<WindowProperties>(&unit.properties)) return w->title;
@@ -40,7 +41,7 @@ TEST(MainWindowDescription, ListsTheWindowAndItsEightControls) {
         {"停止", 0x0001000B, 0x16010003, 104, 96, 56, 24, true, true, "停止(F6)", true},
         {"开始", 0x0001000B, 0x16010002, 8, 96, 56, 24, true, true, "开始(F5)", true},
     };
-    const WindowDescription& window = MainWindowDescription();
+    const WindowDescription& window = kMainWindow;
     EXPECT_EQ(window.identifier, 1375797249u);
     ASSERT_EQ(window.units.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -150,16 +151,16 @@ TEST(MainWindowDescription, BindsFiveEvents) {
     struct Row {
         uint32_t unit;
         Event event;
-        HandlerName handler;
+        HandlerId handler;
     };
     const Row rows[] = {
-        {0x06010000, Event::kCreated, HandlerName::kOnWindowCreated},
-        {0x16011AB5, Event::kPeriodic, HandlerName::kClickTick},
-        {0x16011A01, Event::kFeedback, HandlerName::kOnHotkeyFeedback},
-        {0x16010003, Event::kClicked, HandlerName::kStopClicking},
-        {0x16010002, Event::kClicked, HandlerName::kStartClicking},
+        {0x06010000, Event::kCreated, kOnWindowCreated},
+        {0x16011AB5, Event::kPeriodic, kClickTick},
+        {0x16011A01, Event::kFeedback, kOnHotkeyFeedback},
+        {0x16010003, Event::kClicked, kStopClicking},
+        {0x16010002, Event::kClicked, kStartClicking},
     };
-    const auto bindings = MainWindowDescription().bindings;
+    const auto bindings = kMainWindow.bindings;
     ASSERT_EQ(bindings.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         EXPECT_EQ(bindings[i].unit, rows[i].unit) << i;
@@ -169,7 +170,7 @@ TEST(MainWindowDescription, BindsFiveEvents) {
 }
 
 TEST(MainWindowDescription, ControlsDoNotOverlap) {
-    const auto units = MainWindowDescription().units;
+    const auto units = kMainWindow.units;
     for (size_t a = 1; a < units.size(); ++a) {
         for (size_t b = a + 1; b < units.size(); ++b) {
             const UnitDescription& x = units[a];

@@ -239,9 +239,9 @@ TEST_F(MainWindowTest, IsAFixedCentredWindowOfOuterSize177By156) {
     EXPECT_EQ(GetClassLongA(window_, GCL_STYLE), static_cast<DWORD>(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS));
     EXPECT_EQ(GetClassLongA(window_, GCL_HBRBACKGROUND), 0u);
     EXPECT_EQ(GetClassLongA(window_, GCL_HICON), 0u);
-    // This test executable carries no DEFAULT_ICON, so there is none to set.
-    EXPECT_EQ(SendMessageA(window_, WM_GETICON, ICON_BIG, 0), 0);
-    EXPECT_EQ(SendMessageA(window_, WM_GETICON, ICON_SMALL, 0), 0);
+    // The program's icon, DEFAULT_ICON, at both sizes.
+    EXPECT_EQ(IconSize(SendMessageA(window_, WM_GETICON, ICON_BIG, 0)), "32x32");
+    EXPECT_EQ(IconSize(SendMessageA(window_, WM_GETICON, ICON_SMALL, 0)), "16x16");
 }
 
 TEST_F(MainWindowTest, SetsUpTheSystemControlsFontAndEditLimits) {

@@ -54,7 +54,7 @@ protected:
         SetKeyboardState(keys);
     }
 
-    static char* DelayText() { return runtime::ReadTextProperty(Ref(ui::kDelayBoxUnit), ui::kFirstTypeProperty); }
+    static char* DelayText() { return runtime::ReadTextProperty(Ref(ui::kDelayBoxUnit), runtime::kFirstTypeProperty); }
 };
 
 TEST_F(FocusTest, StartsOnTheStartButton) { EXPECT_EQ(Focused(), "Start"); }

@@ -165,7 +165,7 @@ TEST_F(LabelPaintTest, TakesTheButtonFaceColourAnewAtEachPaint) {
 
 TEST_F(LabelPaintTest, CutsAnOverlongCaptionAtItsRightEdgeOnOneLine) {
     const char* const overlong = "当前状态：开启开启开启开启开启开启";
-    runtime::WriteTextProperty(Ref(ui::kStatusLabelUnit), ui::kFirstTypeProperty, overlong);
+    runtime::WriteTextProperty(Ref(ui::kStatusLabelUnit), runtime::kFirstTypeProperty, overlong);
     const HWND label = Unit(ui::kStatusLabelUnit);
     const SIZE size = ClientSize(label);  // 88 x 16 at (40, 48)
     ASSERT_EQ(size.cx, 88);

@@ -134,6 +134,12 @@ TEST(ProcessLifeTest, EachFatalErrorShowsOneBoxAndEndsWithMinusOneWithoutTheExit
         {"null-store", "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n", ""},
         {"no-windows", "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n", ""},
         {"unknown-window", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", ""},
+        // A build that fails part-way: the edit box refused, or the window, a
+        // label or the timer failing after WM_NCCREATE reached the runtime.
+        {"refuse-edit", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", ""},
+        {"fail-window", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", ""},
+        {"fail-label", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", ""},
+        {"fail-timer", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", ""},
         {"allocation", "运行时出错!\r\n\r\n错误信息：分配 2147483632 字节内存失败!\r\n", "window up\n"},
     };
     for (const auto& c : cases) {
@@ -163,6 +169,14 @@ TEST(ProcessLifeTest, ClosingTheWindowEndsTheLoopThenRunsTheExitRoutineOnceAndEx
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(child.WaitForExit(), 0u);
     EXPECT_EQ(child.Output(), "window up\nloop ended\nexit routine\n");
+}
+
+// The icons that the window shows are the runtime's, and go with its end.
+TEST(ProcessLifeTest, TheWindowShowsTheProgramIconAtBothSizesUntilTheEnd) {
+    Child child("icons");
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.WaitForExit(), 0u);
+    EXPECT_EQ(child.Output(), "window up\nbig 32x32, small 16x16\nexit routine\nafter the end: big none, small none\n");
 }
 
 TEST(ProcessLifeTest, RunsInTheExecutablesFolderWhereverItWasStarted) {

@@ -9,7 +9,7 @@
 namespace win32_tests {
 namespace {
 
-constexpr int32_t kText = ui::kFirstTypeProperty;
+constexpr int32_t kText = runtime::kFirstTypeProperty;
 
 std::string WindowText(HWND hwnd) {
     char text[256] = {};

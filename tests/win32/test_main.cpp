@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
+#include "runtime/win32/runtime.h"
 #include "test_program.h"
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return win32_tests::RunChild(argv[2]);
     testing::InitGoogleTest(&argc, argv);
-    runtime::InitRuntime();
+    runtime::InitRuntime(&win32_tests::TestProgram());
     return RUN_ALL_TESTS();
 }

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/runtime.h"
+#include "runtime/win32/handles.h"
+#include "runtime/win32/runtime.h"
 #include "ui/main_window_description.h"
+#include "window_fixture.h"
 
 namespace win32_tests {
 namespace {
-
-StoreMode storeMode = StoreMode::kMainWindow;
 
 void Log(std::string entry) { HandlerLog().push_back(std::move(entry)); }
 
@@ -25,12 +25,16 @@ void OnHotkeyFeedback(int32_t first, int32_t second) {
 }
 
 constexpr runtime::HandlerEntry kHandlers[] = {
-    {ui::HandlerName::kOnWindowCreated, OnWindowCreated, nullptr},
-    {ui::HandlerName::kClickTick, ClickTick, nullptr},
-    {ui::HandlerName::kOnHotkeyFeedback, nullptr, OnHotkeyFeedback},
-    {ui::HandlerName::kStopClicking, StopClicking, nullptr},
-    {ui::HandlerName::kStartClicking, StartClicking, nullptr},
+    {ui::kOnWindowCreated, OnWindowCreated, nullptr},
+    {ui::kClickTick, ClickTick, nullptr},
+    {ui::kOnHotkeyFeedback, nullptr, OnHotkeyFeedback},
+    {ui::kStopClicking, StopClicking, nullptr},
+    {ui::kStartClicking, StartClicking, nullptr},
 };
+
+constexpr const runtime::WindowDescription* kWindows[] = {&ui::kMainWindow};
+constexpr runtime::StoredProgram kMainWindowProgram = {kWindows, kHandlers};
+constexpr runtime::StoredProgram kNoWindows = {{}, kHandlers};
 
 // Child output goes straight to the handle: the fatal paths end the process
 // with ExitProcess, which would drop anything still in a stdio buffer.
@@ -42,7 +46,49 @@ void Say(const std::string& line) {
 
 void ExitRoutine() { Say("exit routine"); }
 
+// The build's failure paths: one class of window whose creation the system
+// refuses before the window sees a message, or that fails in WM_CREATE, after
+// WM_NCCREATE has reached the runtime's procedure.
+struct FailingCreation {
+    const char* className;
+    bool afterNcCreate;
+} failing;
+WNDPROC replacedProcedure = nullptr;
+
+bool IsFailingClass(HWND hwnd) {
+    char name[64] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    return lstrcmpiA(name, failing.className) == 0;
+}
+
+LRESULT CALLBACK FailInCreate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) return -1;
+    return CallWindowProcA(replacedProcedure, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FailCreation(int code, WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND && IsFailingClass(hwnd)) {
+        if (!failing.afterNcCreate) return 1;  // refused
+        replacedProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FailInCreate)));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+const struct {
+    const char* mode;
+    FailingCreation creation;
+} kFailingBuilds[] = {
+    {"refuse-edit", {"EDIT", false}},
+    {"fail-window", {runtime::kWindowClass, true}},
+    {"fail-label", {runtime::kLabelClass, true}},
+    {"fail-timer", {runtime::kTimerClass, true}},
+};
+
 }  // namespace
+
+const runtime::StoredProgram& TestProgram() { return kMainWindowProgram; }
 
 std::vector<std::string>& HandlerLog() {
     static std::vector<std::string> log;
@@ -51,20 +97,17 @@ std::vector<std::string>& HandlerLog() {
 
 std::function<void()> onCreated;
 
-void SetStoreMode(StoreMode mode) { storeMode = mode; }
-
 int RunChild(const char* mode) {
     const std::string m = mode;
     if (m == "null-store" || m == "no-windows") {
-        SetStoreMode(m == "null-store" ? StoreMode::kNull : StoreMode::kNoWindows);
         // Registered ahead of InitRuntime only so that "not called" means
         // something for this path; the program itself registers it later.
         runtime::SetExitRoutine(ExitRoutine);
-        runtime::InitRuntime();
+        runtime::InitRuntime(m == "null-store" ? nullptr : &kNoWindows);
         Say("init returned");
         return 0;
     }
-    runtime::InitRuntime();
+    runtime::InitRuntime(&kMainWindowProgram);
     if (m == "cwd") {
         char folder[MAX_PATH] = {};
         GetCurrentDirectoryA(MAX_PATH, folder);
@@ -72,6 +115,14 @@ int RunChild(const char* mode) {
         return 0;
     }
     runtime::SetExitRoutine(ExitRoutine);
+    for (const auto& build : kFailingBuilds) {
+        if (m != build.mode) continue;
+        failing = build.creation;
+        const runtime::WindowsHook hook(WH_CBT, FailCreation);
+        runtime::LoadWindow(ui::kMainWindowId);
+        Say("load returned");
+        return 0;
+    }
     if (m == "unknown-window") {
         runtime::LoadWindow(ui::kMainWindowId + 1);
         Say("load returned");
@@ -94,6 +145,15 @@ int RunChild(const char* mode) {
         Say(PeekMessageA(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE) ? "loop took nothing" : "loop took messages");
         return 0;
     }
+    if (m == "icons") {
+        const HWND window = runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit});
+        const LRESULT big = SendMessageA(window, WM_GETICON, ICON_BIG, 0);
+        const LRESULT small = SendMessageA(window, WM_GETICON, ICON_SMALL, 0);
+        Say("big " + IconSize(big) + ", small " + IconSize(small));
+        runtime::EndProgram();
+        Say("after the end: big " + IconSize(big) + ", small " + IconSize(small));
+        return 0;
+    }
     if (m == "orderly") {
         runtime::RunMessageLoop();
         Say("loop ended");
@@ -106,15 +166,3 @@ int RunChild(const char* mode) {
 }
 
 }  // namespace win32_tests
-
-const runtime::StoredProgram* runtime::ProgramStore() {
-    static const ui::WindowDescription* const kWindows[] = {&ui::MainWindowDescription()};
-    static const StoredProgram kMain = {kWindows, win32_tests::kHandlers};
-    static const StoredProgram kEmpty = {{}, win32_tests::kHandlers};
-    switch (win32_tests::storeMode) {
-        case win32_tests::StoreMode::kMainWindow: return &kMain;
-        case win32_tests::StoreMode::kNull: return nullptr;
-        case win32_tests::StoreMode::kNoWindows: return &kEmpty;
-    }
-    return nullptr;
-}

@@ -10,7 +10,7 @@
 namespace win32_tests {
 namespace {
 
-constexpr int32_t kPeriod = ui::kFirstTypeProperty;
+constexpr int32_t kPeriod = runtime::kFirstTypeProperty;
 constexpr DWORD kChanceToTick = 200;  // 25 periods of 8 ms
 
 int Ticks() { return static_cast<int>(std::count(HandlerLog().begin(), HandlerLog().end(), "tick")); }

@@ -48,6 +48,16 @@ void RunRuntimeLoopOverQueue() {
     runtime::RunMessageLoop();
 }
 
+std::string IconSize(LRESULT icon) {
+    ICONINFO info{};
+    if (icon == 0 || !GetIconInfo(reinterpret_cast<HICON>(icon), &info)) return "none";
+    BITMAP bitmap{};
+    GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+    return std::to_string(bitmap.bmWidth) + "x" + std::to_string(bitmap.bmHeight);
+}
+
 std::string Printable(const std::string& bytes) {
     std::string out;
     for (const unsigned char c : bytes) {

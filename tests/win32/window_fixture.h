@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
+#include "runtime/win32/runtime.h"
 #include "test_program.h"
 #include "ui/main_window_description.h"
 
@@ -31,6 +31,9 @@ void DrainQueue();
 
 // Runs the runtime's own message loop until no posted message is left.
 void RunRuntimeLoopOverQueue();
+
+// "WxH" of an icon's image, or "none" when the handle is no icon.
+std::string IconSize(LRESULT icon);
 
 // Non-ASCII bytes as \xNN, so that GBK texts print legibly in any console.
 std::string Printable(const std::string& bytes);

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/runtime.h"
-#include "runtime/runtime_state.h"
+#include "runtime/win32/runtime.h"
+#include "runtime/win32/runtime_state.h"
 
 namespace runtime {
 namespace {
@@ -17,15 +17,15 @@ struct Target {
     Window* window = nullptr;
     Control* control = nullptr;
     HWND hwnd = nullptr;
-    ui::UnitType type = ui::UnitType::kWindow;
-    std::string* tag = nullptr;
+    UnitType type = UnitType::kWindow;
+    OwnedText* tag = nullptr;
 };
 
 Target Find(ControlRef ref) {
-    for (const auto& window : detail::Runtime().windows) {
+    for (Window* window = detail::Runtime().windows; window != nullptr; window = window->next) {
         if (window->description->identifier != ref.window) continue;
         if (ref.unit == window->description->units.front().identifier)
-            return {window.get(), nullptr, window->hwnd, ui::UnitType::kWindow, &window->tag};
+            return {window, nullptr, window->hwnd, UnitType::kWindow, &window->tag};
     }
     if (Control* control = detail::FindControl(ref))
         return {control->window, control, control->hwnd, control->unit->type, &control->tag};
@@ -62,13 +62,13 @@ RECT Placement(HWND hwnd) {
     return rect;
 }
 
-bool IsCaption(ui::UnitType type, int32_t number) {
+bool IsCaption(UnitType type, int32_t number) {
     switch (type) {
-        case ui::UnitType::kWindow:
-        case ui::UnitType::kLabel:
-        case ui::UnitType::kEditBox: return number == ui::kFirstTypeProperty;
-        case ui::UnitType::kButton: return number == ui::kFirstTypeProperty + 2;
-        case ui::UnitType::kTimer: return false;
+        case UnitType::kWindow:
+        case UnitType::kLabel:
+        case UnitType::kEditBox: return number == kFirstTypeProperty;
+        case UnitType::kButton: return number == kFirstTypeProperty + 2;
+        case UnitType::kTimer: return false;
     }
     return false;
 }
@@ -81,10 +81,10 @@ void WriteTextProperty(ControlRef ref, int32_t number, const char* text) {
     const Target target = Find(ref);
     if (target.hwnd == nullptr) return;
     if (text == nullptr) text = "";
-    if (number == ui::kTag) {
-        *target.tag = text;
+    if (number == kTag) {
+        target.tag->Assign(text);
     } else if (IsCaption(target.type, number)) {
-        if (target.type == ui::UnitType::kLabel) detail::WriteLabelCaption(*target.control, text);
+        if (target.type == UnitType::kLabel) detail::WriteLabelCaption(*target.control, text);
         else SetWindowTextA(target.hwnd, text);
     }
 }
@@ -92,24 +92,24 @@ void WriteTextProperty(ControlRef ref, int32_t number, const char* text) {
 char* ReadTextProperty(ControlRef ref, int32_t number) {
     const Target target = Find(ref);
     if (target.hwnd == nullptr) return nullptr;
-    if (number == ui::kTag) return CopyText(target.tag->c_str(), target.tag->size());
+    if (number == kTag) return CopyText(target.tag->c_str(), target.tag->size());
     if (!IsCaption(target.type, number)) return nullptr;
-    if (target.type == ui::UnitType::kLabel) return CopyText(target.control->caption.c_str(), target.control->caption.size());
+    if (target.type == UnitType::kLabel) return CopyText(target.control->caption.c_str(), target.control->caption.size());
     return ReadWindowText(target.hwnd);
 }
 
 void WriteIntProperty(ControlRef ref, int32_t number, int32_t value) {
     const Target target = Find(ref);
     if (target.hwnd == nullptr) return;
-    if (target.type == ui::UnitType::kTimer && number == ui::kFirstTypeProperty) {
-        target.control->timer->control.WritePeriod(value);
+    if (target.type == UnitType::kTimer && number == kFirstTypeProperty) {
+        target.control->timer.WritePeriod(value);
         return;
     }
     switch (number) {
-        case ui::kLeft:
-        case ui::kTop:
-        case ui::kWidth:
-        case ui::kHeight: {
+        case kLeft:
+        case kTop:
+        case kWidth:
+        case kHeight: {
             RECT rect = Placement(target.hwnd);
             int32_t place[4] = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
             place[number] = value;
@@ -117,10 +117,10 @@ void WriteIntProperty(ControlRef ref, int32_t number, int32_t value) {
                          SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
-        case ui::kVisible:
-            if (target.type != ui::UnitType::kTimer) ShowWindow(target.hwnd, value != 0 ? SW_SHOWNA : SW_HIDE);
+        case kVisible:
+            if (target.type != UnitType::kTimer) ShowWindow(target.hwnd, value != 0 ? SW_SHOWNA : SW_HIDE);
             break;
-        case ui::kDisabled: EnableWindow(target.hwnd, value == 0); break;
+        case kDisabled: EnableWindow(target.hwnd, value == 0); break;
         default: break;
     }
 }
@@ -128,16 +128,16 @@ void WriteIntProperty(ControlRef ref, int32_t number, int32_t value) {
 int32_t ReadIntProperty(ControlRef ref, int32_t number) {
     const Target target = Find(ref);
     if (target.hwnd == nullptr) return 0;
-    if (target.type == ui::UnitType::kTimer && number == ui::kFirstTypeProperty)
-        return target.control->timer->control.Period();
+    if (target.type == UnitType::kTimer && number == kFirstTypeProperty)
+        return target.control->timer.Period();
     const RECT rect = Placement(target.hwnd);
     switch (number) {
-        case ui::kLeft: return rect.left;
-        case ui::kTop: return rect.top;
-        case ui::kWidth: return rect.right - rect.left;
-        case ui::kHeight: return rect.bottom - rect.top;
-        case ui::kVisible: return target.type == ui::UnitType::kTimer ? 0 : IsWindowVisible(target.hwnd) ? 1 : 0;
-        case ui::kDisabled: return IsWindowEnabled(target.hwnd) ? 0 : 1;
+        case kLeft: return rect.left;
+        case kTop: return rect.top;
+        case kWidth: return rect.right - rect.left;
+        case kHeight: return rect.bottom - rect.top;
+        case kVisible: return target.type == UnitType::kTimer ? 0 : IsWindowVisible(target.hwnd) ? 1 : 0;
+        case kDisabled: return IsWindowEnabled(target.hwnd) ? 0 : 1;
         default: return 0;
     }
 }

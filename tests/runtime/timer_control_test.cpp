@@ -1,12 +1,20 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
-#include "recording_platform.h"
+#include "runtime/timer_control.h"
 
 namespace {
 
-using testing_support::CallLog;
-using testing_support::RecordingPlatform;
-using testing_support::SameCalls;
+using CallLog = std::vector<std::string>;
+
+// The system calls of one timer control, as lines.
+struct RecordingCalls final : runtime::TimerCalls {
+    CallLog log;
+    void SetSystemTimer(int32_t period) override { log.push_back("SetTimer " + std::to_string(period)); }
+    void KillSystemTimer() override { log.push_back("KillTimer"); }
+};
 
 // Each row writes a series of periods to a fresh timer control and names
 // the system calls that the whole series makes.
@@ -31,29 +39,27 @@ TEST(TimerControl, CallsTheSystemOnlyWhenThePeriodChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingPlatform platform;
-        for (int32_t period : c.writes) platform.WriteTimerPeriod(period);
-        EXPECT_TRUE(SameCalls(c.calls, platform.log));
-        EXPECT_EQ(platform.timer().Period(), c.period);
-        EXPECT_EQ(platform.timer().IsSet(), c.set);
+        RecordingCalls calls;
+        runtime::TimerControl timer(calls);
+        for (int32_t period : c.writes) timer.WritePeriod(period);
+        EXPECT_EQ(calls.log, c.calls);
+        EXPECT_EQ(timer.Period(), c.period);
+        EXPECT_EQ(timer.IsSet(), c.set);
     }
 }
 
-// A timer that failed to set still counts as set, so the next change kills
-// it first; destroying the control kills a set timer once.
-TEST(TimerControl, CountsAFailedSetAsSetAndKillsOnDestroy) {
-    struct FailingCalls : platform::TimerCalls {
-        CallLog log;
-        void SetSystemTimer(int32_t) override { log.push_back("SetTimer (fails)"); }
-        void KillSystemTimer() override { log.push_back("KillTimer"); }
-    } calls;
-    platform::TimerControl timer(calls);
+// SetTimer's result never reaches the control: a timer that failed to set
+// counts as set, so the next change kills it first. Destroying the control
+// kills a set timer once.
+TEST(TimerControl, CountsEverySetAsSetAndKillsOnDestroy) {
+    RecordingCalls calls;
+    runtime::TimerControl timer(calls);
     timer.WritePeriod(10);
     EXPECT_TRUE(timer.IsSet());
     timer.WritePeriod(20);
     timer.Destroy();
     timer.Destroy();
-    EXPECT_TRUE(SameCalls({"SetTimer (fails)", "KillTimer", "SetTimer (fails)", "KillTimer"}, calls.log));
+    EXPECT_EQ(calls.log, (CallLog{"SetTimer 10", "KillTimer", "SetTimer 20", "KillTimer"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A fake of the clicker's platform operations that records every call as a
-// line, with a real TimerControl behind the period writes so that the timer
+// A fake of the clicker's port that records every call as a line, with the
+// runtime's real TimerControl behind the period writes so that the timer
 // rules and the controller are proven together.
 
 #include <algorithm>
@@ -14,28 +14,28 @@
 #include <gtest/gtest.h>
 
 #include "clicker/clicker_controller.h"
-#include "platform/clicker_platform.h"
-#include "platform/timer_control.h"
+#include "clicker/clicker_port.h"
+#include "runtime/timer_control.h"
 
 namespace testing_support {
 
 using CallLog = std::vector<std::string>;
 
-class RecordingPlatform final : public platform::ClickerPlatform, private platform::TimerCalls {
+class RecordingPort final : public clicker::ClickerPort, private runtime::TimerCalls {
 public:
-    RecordingPlatform() : timer_(*this) {}
-    ~RecordingPlatform() override { EXPECT_TRUE(outstanding_.empty()) << "a delay text was never freed"; }
+    RecordingPort() : timer_(*this) {}
+    ~RecordingPort() { EXPECT_TRUE(outstanding_.empty()) << "a delay text was never freed"; }
 
     // What the delay box holds; empty reads as null, as the real box does.
     std::string delayText;
     // Positions that successive cursor reads return; an empty queue fails.
-    std::deque<platform::ScreenPoint> cursorReads;
+    std::deque<clicker::ScreenPoint> cursorReads;
 
     CallLog log;
     int32_t lastPeriodWritten = -1;
     std::string caption = clicker::StatusOffText;
 
-    const platform::TimerControl& timer() const { return timer_; }
+    const runtime::TimerControl& timer() const { return timer_; }
 
     void WriteStatusCaption(const char* text) override {
         caption = text;
@@ -63,7 +63,7 @@ public:
         lastPeriodWritten = period;
         timer_.WritePeriod(period);
     }
-    bool GetCursorPos(platform::ScreenPoint& point) override {
+    bool GetCursorPos(clicker::ScreenPoint& point) override {
         log.push_back("GetCursorPos");
         if (cursorReads.empty()) return false;
         point = cursorReads.front();
@@ -87,7 +87,7 @@ private:
         return out.str();
     }
 
-    platform::TimerControl timer_;
+    runtime::TimerControl timer_;
     std::set<char*> outstanding_;
 };
 

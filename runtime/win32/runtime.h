@@ -1,38 +1,18 @@
 #pragma once
-// The GUI runtime: builds windows from stored descriptions, raises their
-// events into the program's handlers, reads and writes control properties,
-// runs the one message loop and reports fatal errors.
+// The GUI runtime: builds windows from the descriptions a program hands it,
+// raises their events into the program's handlers, reads and writes control
+// properties, runs the one message loop and reports fatal errors.
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
-#include "ui/window_description.h"
+#include "runtime/stored_program.h"
+#include "runtime/win32/heap.h"
+#include "runtime/window_description.h"
 
 namespace runtime {
-
-using PlainHandler = void (*)();
-using FeedbackHandler = void (*)(int32_t first, int32_t second);
-
-// One handler of the program; exactly one of the two routines is set.
-struct HandlerEntry {
-    ui::HandlerName name;
-    PlainHandler plain = nullptr;
-    FeedbackHandler feedback = nullptr;
-};
-
-// What the program stores for the runtime: its window descriptions and the
-// routines that their event bindings name.
-struct StoredProgram {
-    std::span<const ui::WindowDescription* const> windows;
-    std::span<const HandlerEntry> handlers;
-};
-
-// Defined by the program. Null, or no windows, means the descriptions
-// cannot be read.
-const StoredProgram* ProgramStore();
 
 // A control by its window's identifier and its unit identifier.
 struct ControlRef {
@@ -52,8 +32,10 @@ inline constexpr char kWindowClass[] = "ClickerWindow";
 inline constexpr char kLabelClass[] = "ClickerLabel";
 inline constexpr char kTimerClass[] = "ClickerTimer";
 
-// Start-up and shutdown.
-void InitRuntime();
+// Start-up and shutdown. InitRuntime must be the first call; a null program,
+// or one without windows, is the fatal "descriptions unreadable" error. The
+// program must outlive the runtime's use of it, up to EndProgram.
+void InitRuntime(const StoredProgram* program);
 void SetExitRoutine(void (*routine)());
 void LoadWindow(uint32_t windowId);
 void RunMessageLoop();
@@ -61,11 +43,6 @@ void RunMessageLoop();
 int LastQuitCode();
 void EndProgram();
 [[noreturn]] void FatalRuntimeError(const char* message, int32_t code);
-
-// Memory handed out by the runtime comes from the process heap; a failed
-// allocation is a fatal error.
-void* Allocate(size_t bytes);
-void Free(void* block);
 
 // Control access. Text reads hand out a copy (free it with Free), or null
 // for an empty text.

@@ -1,13 +1,14 @@
 #pragma once
 // The shape of a stored window description: a window, its controls with
 // their geometry, flags and type-specific properties, and which event of
-// which unit runs which handler. The runtime builds windows from it.
+// which unit runs which handler. The runtime builds windows from it; the
+// handlers are the program's, known to the runtime only by an identifier.
 
 #include <cstdint>
 #include <span>
 #include <variant>
 
-namespace ui {
+namespace runtime {
 
 enum class UnitType : uint32_t {
     kWindow = 0x00010001,
@@ -141,14 +142,16 @@ struct UnitDescription {
 };
 
 enum class Event { kCreated, kPeriodic, kFeedback, kClicked };
+inline constexpr int kEventKinds = 4;
 
-// The program's handlers, by name; the runtime binds each to a routine.
-enum class HandlerName { kOnWindowCreated, kClickTick, kOnHotkeyFeedback, kStopClicking, kStartClicking };
+// Names a handler of the program. Its meaning is the program's own: the
+// runtime only matches it against the handler table it is given.
+using HandlerId = uint32_t;
 
 struct EventBinding {
     uint32_t unit = 0;
     Event event = Event::kCreated;
-    HandlerName handler = HandlerName::kOnWindowCreated;
+    HandlerId handler = 0;
 };
 
 struct WindowDescription {
@@ -164,4 +167,4 @@ T PropertiesOf(const UnitDescription& unit) {
     return T{};
 }
 
-}  // namespace ui
+}  // namespace runtime

@@ -1,6 +1,6 @@
-#include "platform/timer_control.h"
+#include "runtime/timer_control.h"
 
-namespace platform {
+namespace runtime {
 
 void TimerControl::WritePeriod(int32_t period) {
     if (period < 0) period = 0;
@@ -23,4 +23,4 @@ void TimerControl::Destroy() {
     }
 }
 
-}  // namespace platform
+}  // namespace runtime

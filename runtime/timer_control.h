@@ -4,15 +4,21 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace runtime {
 
 // The two system calls of a timer control, bound to its own window and
 // timer identifier by the implementation (SetTimer / KillTimer on Win32).
+// Never deleted through this interface, so its destructor is not virtual.
 class TimerCalls {
 public:
-    virtual ~TimerCalls() = default;
     virtual void SetSystemTimer(int32_t period) = 0;
     virtual void KillSystemTimer() = 0;
+
+protected:
+    TimerCalls() = default;
+    ~TimerCalls() = default;
+    TimerCalls(const TimerCalls&) = default;
+    TimerCalls& operator=(const TimerCalls&) = default;
 };
 
 class TimerControl {
@@ -39,4 +45,4 @@ private:
     bool set_ = false;
 };
 
-}  // namespace platform
+}  // namespace runtime

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace ui {
+namespace runtime {
 
 struct FocusCandidate {
     int32_t listPosition = 0;
@@ -27,4 +27,4 @@ int InitialFocus(std::span<const FocusCandidate> candidates);
 // first (or last) one.
 int NextFocus(std::span<const FocusCandidate> candidates, int current, bool backward);
 
-}  // namespace ui
+}  // namespace runtime

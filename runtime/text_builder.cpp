@@ -1,0 +1,41 @@
+#include "runtime/text_builder.h"
+
+namespace runtime {
+
+TextBuilder::TextBuilder(char* buffer, size_t capacity) : buffer_(buffer), capacity_(capacity) { buffer_[0] = '\0'; }
+
+TextBuilder& TextBuilder::Append(const char* text) {
+    if (text == nullptr) return *this;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && !truncated_;) {
+        // A lead byte and its trail go in together or not at all.
+        const size_t width = (*p >= 0x80 && p[1] != 0) ? 2 : 1;
+        if (length_ + width >= capacity_) {
+            truncated_ = true;
+            break;
+        }
+        for (size_t i = 0; i < width; ++i) buffer_[length_++] = static_cast<char>(*p++);
+    }
+    buffer_[length_] = '\0';
+    return *this;
+}
+
+TextBuilder& TextBuilder::AppendUnsigned(uint64_t value) {
+    char digits[21];
+    char* p = digits + sizeof digits;
+    *--p = '\0';
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return Append(p);
+}
+
+TextBuilder& TextBuilder::AppendDecimal(int64_t value) {
+    if (value >= 0) return AppendUnsigned(static_cast<uint64_t>(value));
+    // Negated as unsigned, so that the smallest value has a magnitude too.
+    const uint64_t magnitude = 0 - static_cast<uint64_t>(value);
+    if (Append("-"); truncated_) return *this;
+    return AppendUnsigned(magnitude);
+}
+
+}  // namespace runtime

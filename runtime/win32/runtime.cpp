@@ -1,0 +1,160 @@
+#include "runtime/win32/runtime.h"
+
+#include "runtime/fatal_error_text.h"
+#include "runtime/win32/runtime_state.h"
+
+namespace runtime {
+namespace detail {
+namespace {
+
+// Constant-initialised: no guard, no constructor at start-up.
+constinit State state;
+
+}  // namespace
+
+State& Runtime() { return state; }
+
+void RaiseEvent(const HandlerEntry* handler, int32_t first, int32_t second) {
+    // Dropped, not queued, while a build runs; none after the end, when the
+    // descriptions they were bound through are gone.
+    if (state.eventsSuspended || state.ending || handler == nullptr) return;
+    if (handler->plain != nullptr) handler->plain();
+    if (handler->feedback != nullptr) handler->feedback(first, second);
+}
+
+Window* FindWindowByHandle(HWND hwnd) {
+    for (Window* window = state.windows; window != nullptr; window = window->next)
+        if (window->hwnd == hwnd) return window;
+    return nullptr;
+}
+
+Control* FindControlByHandle(Window& window, HWND hwnd) {
+    for (Control& control : window.controls)
+        if (control.hwnd == hwnd) return &control;
+    return nullptr;
+}
+
+Control* FindControl(ControlRef ref) {
+    for (Window* window = state.windows; window != nullptr; window = window->next) {
+        if (window->description->identifier != ref.window) continue;
+        for (Control& control : window->controls)
+            if (control.unit->identifier == ref.unit) return &control;
+    }
+    return nullptr;
+}
+
+COLORREF ResolveColour(uint32_t colour) {
+    return colour == kButtonFaceColour ? GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(colour);
+}
+
+namespace {
+
+// The working directory becomes the executable's folder. The path is taken
+// in UTF-16: cut as ANSI bytes, a GBK character whose second byte is a
+// backslash (誠 is D5 5C) would be cut in two, and a character outside the
+// code page would not survive at all. A root folder keeps its backslash:
+// "C:" alone would mean the drive's current folder.
+void EnterExecutableFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;  // failed or cut short
+    wchar_t* slash = nullptr;
+    for (wchar_t* p = path; *p != L'\0'; ++p)
+        if (*p == L'\\') slash = p;
+    if (slash == nullptr) return;
+    *slash = L'\0';
+    if (slash == path + 2 && path[1] == L':') {
+        slash[0] = L'\\';
+        slash[1] = L'\0';
+    }
+    SetCurrentDirectoryW(path);
+}
+
+}  // namespace
+}  // namespace detail
+
+using detail::Runtime;
+
+void InitRuntime(const StoredProgram* program) {
+    detail::State& state = Runtime();
+    state.heap = GetProcessHeap();
+    detail::EnterExecutableFolder();
+    state.guiThread = GetCurrentThreadId();
+    if (program == nullptr || program->windows.empty()) FatalRuntimeError(kDescriptionsUnreadable, 0);
+    state.program = program;
+}
+
+void SetExitRoutine(void (*routine)()) { Runtime().exitRoutine = routine; }
+
+void LoadWindow(uint32_t windowId) {
+    const detail::State& state = Runtime();
+    const WindowDescription* found = nullptr;
+    if (state.program != nullptr)
+        for (const WindowDescription* window : state.program->windows)
+            if (window->identifier == windowId) found = window;
+    if (found == nullptr || !detail::BuildWindow(*found)) FatalRuntimeError(kStartWindowFailed, 0);
+}
+
+void RunMessageLoop() {
+    detail::State& state = Runtime();
+    state.loopStarted = true;
+    if (state.windows == nullptr) return;
+    MSG msg;
+    for (;;) {
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            state.lastQuitCode = static_cast<int>(msg.wParam);
+            return;
+        }
+        if (got == -1) return;
+        if (detail::OfferKeyboardMessage(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+int LastQuitCode() { return Runtime().lastQuitCode; }
+
+void EndProgram() {
+    detail::State& state = Runtime();
+    state.ending = true;
+    state.program = nullptr;
+    if (void (*const routine)() = state.exitRoutine) {
+        state.exitRoutine = nullptr;
+        routine();
+    }
+    state.bigIcon.reset();
+    state.smallIcon.reset();
+}
+
+void FatalRuntimeError(const char* message, int32_t code) {
+    FixedText<kFatalErrorTextCapacity> text;
+    ComposeFatalErrorText(text, message, code);
+    MessageBoxA(nullptr, text.c_str(), kFatalErrorTitle, MB_OK | MB_ICONHAND);
+    Runtime().exitRoutine = nullptr;
+    EndProgram();
+    ExitProcess(static_cast<UINT>(-1));
+}
+
+void* Allocate(size_t bytes) {
+    detail::State& state = Runtime();
+    if (state.heap == nullptr) state.heap = GetProcessHeap();
+    void* const block = HeapAlloc(state.heap, 0, bytes);
+    if (block == nullptr) {
+        FixedText<64> message;
+        ComposeAllocationFailedMessage(message, bytes);
+        FatalRuntimeError(message.c_str(), 0);
+    }
+    return block;
+}
+
+void Free(void* block) {
+    if (block != nullptr) HeapFree(Runtime().heap, 0, block);
+}
+
+void ResetFloatingPoint() {
+    const unsigned short controlWord = 0x037F;
+    __asm__ __volatile__("fninit\n\tfldcw %0" : : "m"(controlWord));
+}
+
+}  // namespace runtime
