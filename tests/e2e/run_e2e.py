@@ -5,7 +5,8 @@ Run through run_e2e.sh, which prepares the display and a clean Wine prefix.
 The clicker is used as a person would: xdotool moves the real pointer,
 clicks and types. Two helpers of ours watch it: click_target.exe, a window
 that counts the presses and releases that reach it, and window_probe.exe,
-which reports the clicker's window and controls from outside.
+which reports the clicker's window, controls and working folder from
+outside.
 
 Each check prints one PASS or FAIL line; the last line counts them. Every
 wait is bounded, and everything started here is ended on the way out.
@@ -14,6 +15,7 @@ wait is bounded, and everything started here is ended on the way out.
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -117,10 +119,10 @@ class Harness:
 
     # -- processes ---------------------------------------------------------
 
-    def spawn(self, exe, *args, env=None, stderr_path=None):
+    def spawn(self, exe, *args, env=None, stderr_path=None, cwd=None):
         stderr = open(stderr_path, "wb") if stderr_path else subprocess.DEVNULL
         proc = subprocess.Popen(["wine", exe, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=stderr, env=env or self.quiet_env)
+                                stderr=stderr, env=env or self.quiet_env, cwd=cwd)
         if stderr_path:
             stderr.close()
         self.processes.append(proc)
@@ -497,6 +499,31 @@ def check_relay_trace(h, report):
                  f"{at_target} traced, {delta} received")
 
 
+def check_working_folder(h, report):
+    # Started from elsewhere, the clicker must move into its own folder. In
+    # GBK the second byte of 誠 is a backslash, and ก has no GBK form at all:
+    # only the UTF-16 path gets there.
+    folder = os.path.join(h.work, "目录誠ก")
+    os.makedirs(folder, exist_ok=True)
+    exe = os.path.join(folder, "a誠.exe")
+    shutil.copyfile(h.args.clicker, exe)
+    clicker = h.spawn(exe, cwd=h.work)
+    facts = h.window("--wait", "30", "--cwd", "--close")
+    if not facts:
+        raise StepError(f"the window of {exe} did not open")
+    want = windows_path(folder)
+    # The DOS path of a working directory keeps its trailing backslash.
+    allowed = {(want + "\\").encode("utf-16-be").hex().upper(), want.encode("utf-16-be").hex().upper()}
+    report.check("g. started elsewhere, a誠.exe works in its own folder", facts.get("cwd_hex") in allowed,
+                 f"cwd {facts.get('cwd', facts.get('cwd_error'))}, want {want}\\")
+    try:
+        code = clicker.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        code = None
+    if code != 0:
+        raise StepError(f"WM_CLOSE ended a誠.exe with exit code {code}")
+
+
 def parse_close_box(facts):
     box = facts.get("close_box", "none")
     if box == "none":
@@ -550,7 +577,8 @@ def run(h, report):
     if not wait_for(h.counts, timeout=20):
         raise StepError("click_target did not start")
 
-    sessions = [("first session", first_session), ("traced session", check_relay_trace)]
+    sessions = [("first session", first_session), ("traced session", check_relay_trace),
+                ("working folder session", check_working_folder)]
     for name, session in sessions:
         mark = len(h.processes)
         try:

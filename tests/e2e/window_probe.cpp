@@ -2,12 +2,13 @@
 // as key=value lines on stdout, for the end-to-end test to compare.
 //
 //   window_probe.exe [--class NAME] [--wait SECONDS] [--gone SECONDS]
-//                    [--close-box] [--close]
+//                    [--close-box] [--cwd] [--close]
 //
 //   --class NAME     window class to look for (default ClickerWindow)
 //   --wait SECONDS   keep looking for a visible window that long
 //   --gone SECONDS   wait until no such window exists; prints gone=1 or 0
 //   --close-box      also report where the caption's close box is
+//   --cwd            also report the working directory of the window's process
 //   --close          post WM_CLOSE to the window after reporting it
 //
 // close_box=X,Y is the centre of the caption's close box in screen pixels,
@@ -17,7 +18,9 @@
 //
 // Texts are GBK in the program; they are printed converted to UTF-8
 // (key=...) and as the raw bytes in hex (key_hex=...), so a mangled
-// conversion cannot hide a wrong byte. Exit code: 0 found (or gone with
+// conversion cannot hide a wrong byte. The working directory is UTF-16 in
+// the process: cwd=... is UTF-8 and cwd_hex=... its UTF-16 code units, four
+// hex digits each. Exit code: 0 found (or gone with
 // --gone), 1 not found (or still there), 2 bad arguments.
 
 #include <fcntl.h>
@@ -158,6 +161,92 @@ void ReportCloseBox(HWND hwnd, const RECT& rect, LONG clientTop) {
     std::printf("close_box=%ld,%ld\n", (box.left + box.right) / 2, (box.top + box.bottom) / 2);
 }
 
+// The few NT structures the working directory is read through, declared
+// with the 32-bit layout (as in Wine's winternl.h): the PEB holds the
+// process parameters pointer at 0x10, and the parameters begin with nine
+// 32-bit fields before CurrentDirectory, whose first member is its DosPath.
+struct BasicInformation {
+    LONG exitStatus;
+    DWORD pebAddress;
+    DWORD affinityMask;
+    LONG basePriority;
+    DWORD processId;
+    DWORD parentProcessId;
+};
+struct RemoteUnicodeString {
+    USHORT length;  // bytes
+    USHORT maximumLength;
+    DWORD buffer;
+};
+constexpr DWORD kPebProcessParameters = 0x10;
+constexpr DWORD kParametersCurrentDirectory = 0x24;
+static_assert(sizeof(BasicInformation) == 24 && sizeof(RemoteUnicodeString) == 8, "32-bit layout");
+
+using QueryInformationProcess = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+
+bool ReadRemote(HANDLE process, DWORD address, void* out, SIZE_T size) {
+    SIZE_T read = 0;
+    return ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<UINT_PTR>(address)), out, size,
+                             &read) && read == size;
+}
+
+// Read from outside, so that what the program did to its own working
+// directory shows, not what a child of ours would inherit. Prints
+// cwd_error=STEP CODE when a step fails.
+void ReportWorkingDirectory(HWND hwnd) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    const auto query = reinterpret_cast<QueryInformationProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    if (query == nullptr) {
+        std::printf("cwd_error=ntdll 0\n");
+        return;
+    }
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (process == nullptr) {
+        std::printf("cwd_error=open %lu\n", GetLastError());
+        return;
+    }
+    BasicInformation basic = {};
+    ULONG got = 0;
+    DWORD parameters = 0;
+    RemoteUnicodeString dosPath = {};
+    std::wstring path;
+    const char* failed = nullptr;
+    LONG status = query(process, 0 /* ProcessBasicInformation */, &basic, sizeof basic, &got);
+    if (status < 0) {
+        failed = "query";
+    } else if (!ReadRemote(process, basic.pebAddress + kPebProcessParameters, &parameters, sizeof parameters)) {
+        failed = "peb";
+    } else if (!ReadRemote(process, parameters + kParametersCurrentDirectory, &dosPath, sizeof dosPath)) {
+        failed = "parameters";
+    } else {
+        path.assign(dosPath.length / sizeof(wchar_t), L'\0');
+        if (!path.empty() && !ReadRemote(process, dosPath.buffer, path.data(), path.size() * sizeof(wchar_t)))
+            failed = "path";
+    }
+    const DWORD error = status < 0 ? static_cast<DWORD>(status) : GetLastError();
+    CloseHandle(process);
+    if (failed) {
+        std::printf("cwd_error=%s 0x%08lX\n", failed, error);
+        return;
+    }
+    std::string utf8;
+    if (!path.empty()) {
+        const int size = static_cast<int>(path.size());
+        const int len = WideCharToMultiByte(CP_UTF8, 0, path.data(), size, nullptr, 0, nullptr, nullptr);
+        utf8.assign(static_cast<size_t>(len), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, path.data(), size, utf8.data(), len, nullptr, nullptr);
+    }
+    std::string hex;
+    char unit[8];
+    for (wchar_t c : path) {
+        std::snprintf(unit, sizeof unit, "%04X", static_cast<unsigned>(c));
+        hex += unit;
+    }
+    std::printf("cwd=%s\ncwd_hex=%s\n", utf8.c_str(), hex.c_str());
+}
+
 // Facts of the desktop that do not need the window, so that they are there
 // after it has gone too.
 void ReportDesktop() {
@@ -167,7 +256,7 @@ void ReportDesktop() {
     std::printf("lbutton_down=%d\n", (GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? 1 : 0);
 }
 
-void Report(HWND hwnd, bool closeBox) {
+void Report(HWND hwnd, bool closeBox, bool workingDirectory) {
     std::printf("found=1\n");
     std::printf("hwnd=0x%08lX\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
     std::printf("class=%s\n", ClassOf(hwnd).c_str());
@@ -184,6 +273,7 @@ void Report(HWND hwnd, bool closeBox) {
     ClientToScreen(hwnd, &origin);
     std::printf("client_origin=%ld,%ld\n", origin.x, origin.y);
     if (closeBox) ReportCloseBox(hwnd, rect, origin.y);
+    if (workingDirectory) ReportWorkingDirectory(hwnd);
     std::printf("style=0x%08lX\n", static_cast<unsigned long>(GetWindowLongA(hwnd, GWL_STYLE)));
     std::printf("exstyle=0x%08lX\n", static_cast<unsigned long>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
     std::printf("visible=%d\n", IsWindowVisible(hwnd) ? 1 : 0);
@@ -210,6 +300,7 @@ int main(int argc, char** argv) {
     double goneSeconds = -1;
     bool close = false;
     bool closeBox = false;
+    bool workingDirectory = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--class" && i + 1 < argc) {
@@ -220,6 +311,8 @@ int main(int argc, char** argv) {
             goneSeconds = std::atof(argv[++i]);
         } else if (arg == "--close-box") {
             closeBox = true;
+        } else if (arg == "--cwd") {
+            workingDirectory = true;
         } else if (arg == "--close") {
             close = true;
         } else {
@@ -247,7 +340,7 @@ int main(int argc, char** argv) {
         std::printf("found=0\n");
         return 1;
     }
-    Report(hwnd, closeBox);
+    Report(hwnd, closeBox, workingDirectory);
     if (close) std::printf("close_posted=%d\n", PostMessageA(hwnd, WM_CLOSE, 0, 0) ? 1 : 0);
     std::fflush(stdout);
     return 0;
