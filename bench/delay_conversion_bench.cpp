@@ -18,6 +18,17 @@ std::string SpacesThenDigits(size_t size) {
     return text;
 }
 
+// The same in GBK: ideographic spaces, then full-width sevens.
+std::string FullWidthSpacesThenDigits(size_t size) {
+    std::string text;
+    text.reserve(size);
+    while (text.size() + 2 <= size / 2) text += "\xA1\xA1";
+    while (text.size() + 2 <= size) text += "\xA3\xB7";
+    return text;
+}
+
+// Reading stops at the first byte that cannot start a number, so this
+// measures how little of a long text is looked at, not a throughput.
 std::string RandomBytes(size_t size) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> byte(1, 255);  // no terminator inside
@@ -35,6 +46,8 @@ void TextToNumberOver(benchmark::State& state) {
 
 BENCHMARK(TextToNumberOver<SpacesThenDigits>)->Name("spaces_then_digits")->RangeMultiplier(8)->Range(1 << 10, 64 << 20)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TextToNumberOver<FullWidthSpacesThenDigits>)->Name("full_width_spaces_then_digits")->RangeMultiplier(8)
+    ->Range(1 << 10, 64 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextToNumberOver<RandomBytes>)->Name("random_bytes")->RangeMultiplier(8)->Range(1 << 10, 64 << 20)
     ->Unit(benchmark::kMicrosecond);
 

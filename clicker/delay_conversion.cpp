@@ -1,123 +1,189 @@
 #include "clicker/delay_conversion.h"
 
-#include <charconv>
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
-#include <string>
-#include <system_error>
+
+#include <fast_float/fast_float.h>
 
 namespace clicker {
 namespace {
 
-// Folds the text into a fresh string: the ideographic space, full-width
-// tilde, the two stars and the full-width forms of printable ASCII (GBK
-// A3 A1..FE) become single ASCII bytes; every other pair is kept. A lead
-// byte whose trail would be the terminator is dropped.
-std::string FoldText(const char* text) {
-    std::string folded;
-    folded.reserve(std::strlen(text));
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
-        const unsigned char lead = *p++;
+// Walks the text one folded character at a time, so that a text of any
+// length is read in one pass without a copy: the ideographic space,
+// full-width tilde, the two stars and the full-width forms of printable
+// ASCII (GBK A3 A1..FE) come out as single ASCII bytes. A lead byte whose
+// trail would be the terminator is dropped and ends the text. Any other
+// pair comes out as its lead byte alone: that byte is not part of any
+// number, so nothing reads on past it and its trail never matters.
+class FoldingCursor {
+public:
+    explicit FoldingCursor(const char* text) : next_(reinterpret_cast<const unsigned char*>(text)) { Advance(); }
+
+    char operator*() const { return current_; }
+    FoldingCursor& operator++() {
+        Advance();
+        return *this;
+    }
+
+private:
+    void Advance() {
+        const unsigned char lead = *next_;
         if (lead < 0x80) {
-            folded.push_back(static_cast<char>(lead));
-            continue;
+            current_ = static_cast<char>(lead);
+            if (lead != 0) ++next_;
+            return;
         }
-        const unsigned char trail = *p;
-        if (trail == 0) break;
-        ++p;
+        const unsigned char trail = next_[1];
+        if (trail == 0) {
+            current_ = '\0';
+            return;
+        }
+        next_ += 2;
         if (lead == 0xA1 && trail == 0xA1) {
-            folded.push_back(' ');
+            current_ = ' ';
         } else if (lead == 0xA1 && trail == 0xAB) {
-            folded.push_back('~');
+            current_ = '~';
         } else if (lead == 0xA1 && (trail == 0xEE || trail == 0xEF)) {
-            folded.push_back('*');
+            current_ = '*';
         } else if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
-            folded.push_back(static_cast<char>(trail & 0x7F));
+            current_ = static_cast<char>(trail & 0x7F);
         } else {
-            folded.push_back(static_cast<char>(lead));
-            folded.push_back(static_cast<char>(trail));
+            current_ = static_cast<char>(lead);
         }
     }
-    return folded;
-}
+
+    const unsigned char* next_;
+    char current_ = '\0';
+};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsExponentLetter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
 
-// One more than the decimal exponent of the leading significant digit of an
-// accepted number, saturated; only its sign matters, to tell an overflow
-// from an underflow when the conversion reports the value out of range.
-int64_t Magnitude(const char* mantissa, const char* mantissaEnd, const char* exponent, const char* end) {
-    int64_t integerDigits = 0;
-    int64_t leadingZeros = 0;
-    bool significant = false;
-    bool afterPoint = false;
-    for (const char* p = mantissa; p != mantissaEnd; ++p) {
-        if (*p == '.') {
-            afterPoint = true;
-            continue;
-        }
-        if (!afterPoint) ++integerDigits;
-        if (!significant && *p == '0') ++leadingZeros;
-        else significant = true;
-    }
-    if (!significant) return std::numeric_limits<int64_t>::min();
+// Any decimal with more significant digits than this rounds to the same
+// binary64 as its first kMaxDigits digits followed by one nonzero digit
+// when anything nonzero was cut, and as those digits alone otherwise: a
+// point halfway between two doubles has at most 768 significant digits, so
+// none lies strictly between the cut number and the next one with
+// kMaxDigits digits, and the cut number and the whole one always fall on
+// the same side of each. fast_float cuts its own input at the same bound.
+constexpr int kMaxDigits = 769;
 
-    constexpr int64_t kSaturation = int64_t{1} << 40;
-    int64_t exp = 0;
-    if (exponent != end) {
-        const char* p = exponent + 1;
-        bool negative = false;
-        if (*p == '+' || *p == '-') negative = *p++ == '-';
-        for (; p != end; ++p)
-            if (exp < kSaturation) exp = exp * 10 + (*p - '0');
-        if (negative) exp = -exp;
+// The exponent handed to fast_float is clamped this far outside the range
+// of binary64 (about 5e-324 to 2e308): with at most kMaxDigits + 1 digits
+// before it, a clamped exponent still gives infinity or zero.
+constexpr int64_t kExponentClamp = 100000;
+
+// Written exponents saturate here. The point shift that is added to it is
+// bounded by the text's length, far below 2^62 for any text in memory, so
+// the sum neither overflows nor lands back inside the clamp.
+constexpr int64_t kExponentSaturation = int64_t{1} << 62;
+
+// The number as digits and a power of ten, in a form bounded in size for
+// fast_float: value = digits * 10^scale * 10^exponent.
+class CanonicalNumber {
+public:
+    // Takes the next digit of the mantissa, before or after the point.
+    void AddDigit(char digit, bool afterPoint) {
+        if (afterPoint) --scale_;
+        if (kept_ == 0 && digit == '0') return;  // leading zeros do not change the integer
+        if (kept_ < kMaxDigits) {
+            text_[kept_++] = digit;
+        } else {
+            ++scale_;
+            sticky_ = sticky_ || digit != '0';
+        }
     }
-    return integerDigits - leadingZeros + exp;
-}
+
+    void AddExponentDigit(char digit) {
+        exponent_ = exponent_ < kExponentSaturation / 10 ? exponent_ * 10 + (digit - '0') : kExponentSaturation;
+    }
+    void NegateExponent() { exponent_ = -exponent_; }
+
+    // The magnitude, correctly rounded.
+    double Value() {
+        if (kept_ == 0) return 0.0;
+        std::size_t length = static_cast<std::size_t>(kept_);
+        int64_t power = scale_ + exponent_;
+        if (sticky_) {
+            text_[length++] = '1';
+            --power;
+        }
+        if (power > kExponentClamp) power = kExponentClamp;
+        if (power < -kExponentClamp) power = -kExponentClamp;
+
+        text_[length++] = 'e';
+        if (power < 0) {
+            text_[length++] = '-';
+            power = -power;
+        }
+        char reversed[8];
+        int count = 0;
+        do {
+            reversed[count++] = static_cast<char>('0' + power % 10);
+            power /= 10;
+        } while (power != 0);
+        while (count > 0) text_[length++] = reversed[--count];
+
+        // The canonical text is always a valid number. fast_float 3.9 flags
+        // neither overflow nor underflow: it gives infinity, or the
+        // correctly rounded subnormal or zero, as we want, so ec has
+        // nothing to tell here.
+        double value = 0.0;
+        fast_float::from_chars(text_, text_ + length, value);
+        return value;
+    }
+
+private:
+    // The digits, a sticky digit, 'e', a sign and the clamped exponent.
+    static_assert(kExponentClamp < 1000000);
+    char text_[kMaxDigits + 1 + 2 + 6];
+    int kept_ = 0;
+    int64_t scale_ = 0;
+    bool sticky_ = false;
+    int64_t exponent_ = 0;
+};
 
 }  // namespace
 
 double TextToNumber(const char* text) {
-    std::string folded = FoldText(text);
-    char* const s = folded.data();
-    const char* p = s;
-
-    while (IsSpace(*p)) ++p;
+    FoldingCursor c(text);
+    while (IsSpace(*c)) ++c;
     bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-
-    const char* const mantissa = p;
-    bool anyDigit = false;
-    while (IsDigit(*p)) ++p, anyDigit = true;
-    if (*p == '.') {
-        const char* q = p + 1;
-        while (IsDigit(*q)) ++q, anyDigit = true;
-        if (anyDigit) p = q;
+    if (*c == '+' || *c == '-') {
+        negative = *c == '-';
+        ++c;
     }
-    if (!anyDigit) return 0.0;
-    const char* const mantissaEnd = p;
 
-    const char* const exponent = p;  // the exponent, if any, runs to end
-    if (IsExponentLetter(*p)) {
-        const char* q = p + 1;
-        if (*q == '+' || *q == '-') ++q;
-        if (IsDigit(*q)) {
-            while (IsDigit(*q)) ++q;
-            p = q;
-            s[exponent - s] = 'e';  // from_chars knows only e
+    CanonicalNumber number;
+    bool anyDigit = false;
+    for (; IsDigit(*c); ++c) {
+        number.AddDigit(*c, false);
+        anyDigit = true;
+    }
+    if (*c == '.') {
+        for (++c; IsDigit(*c); ++c) {
+            number.AddDigit(*c, true);
+            anyDigit = true;
         }
     }
-    const char* const end = p;
+    if (!anyDigit) return 0.0;
 
-    double value = 0.0;
-    const std::from_chars_result result = std::from_chars(mantissa, end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        value = Magnitude(mantissa, mantissaEnd, exponent, end) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (result.ec != std::errc{}) {
-        value = 0.0;
+    // A letter, or a letter and a sign, that no digit follows is not part of
+    // the number; nothing after the number is read, so neither is undone.
+    if (IsExponentLetter(*c)) {
+        ++c;
+        bool negativeExponent = false;
+        if (*c == '+' || *c == '-') {
+            negativeExponent = *c == '-';
+            ++c;
+        }
+        for (; IsDigit(*c); ++c) number.AddExponentDigit(*c);
+        if (negativeExponent) number.NegateExponent();
     }
+
+    const double value = number.Value();
     return negative ? -value : value;
 }
 

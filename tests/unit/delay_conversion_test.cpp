@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -51,6 +52,9 @@ TEST(TextToNumber, ReadsTheLongestDecimalPrefix) {
         {"-1e400", -kInf},
         {"1e-400", 0.0},
         {"0e99999999999999999999", 0.0},
+        {"1e18446744073709551616", kInf},  // 2^64: saturates, does not wrap
+        {"1e-18446744073709551616", 0.0},
+        {"1e000000000000000000000000000003", 1000.0},
         {"0.000000000000000000000000000001e330", 1e300},
         {"100000000000000000000000000000e-330", 1e-301},
         {"1e-310", 1e-310},  // subnormal, still representable
@@ -74,6 +78,48 @@ TEST(TextToNumber, SurvivesVeryLongTexts) {
     EXPECT_EQ(TextToNumber(("0." + std::string(400, '0') + "1").c_str()), 0.0);
     EXPECT_EQ(TextToNumber(("0." + std::string(1 << 20, '0') + "1e1048580").c_str()), 1e3);
     EXPECT_EQ(TextToNumber(std::string(1 << 20, '\xA3').c_str()), 0.0);
+}
+
+// The decimal digits of odd * 5^power.
+std::string TimesPowerOfFive(uint64_t odd, int power) {
+    std::string digits = std::to_string(odd);
+    for (int i = 0; i < power; ++i) {
+        int carry = 0;
+        for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+            const int product = (*digit - '0') * 5 + carry;
+            *digit = static_cast<char>('0' + product % 10);
+            carry = product / 10;
+        }
+        if (carry != 0) digits.insert(digits.begin(), static_cast<char>('0' + carry));
+    }
+    return digits;
+}
+
+// Only so many significant digits are handed on to the conversion; the
+// ones past them may still decide the rounding.
+TEST(TextToNumber, RoundsOnDigitsPastTheOnesItKeeps) {
+    // Halfway between (2^53 - 2) * 2^-1074 and the next double: 768
+    // significant digits, the most a halfway point has.
+    const std::string halfway = TimesPowerOfFive((uint64_t{1} << 54) - 3, 1075);
+    const std::string tie = "9007199254740993";  // halfway between 2^53 and 2^53 + 2
+    const std::string zeros(800, '0');
+    struct Case {
+        std::string text;
+        double number;
+    };
+    const Case cases[] = {
+        {halfway + "e-1075", 0x1.ffffffffffffep-1022},  // a tie goes to the even neighbour
+        {halfway + "0001e-1079", 0x1.fffffffffffffp-1022},
+        {tie + "." + zeros, 9007199254740992.0},
+        {tie + "." + zeros + "1", 9007199254740994.0},
+        {tie + zeros + "e-800", 9007199254740992.0},
+        {tie + zeros + "1e-801", 9007199254740994.0},
+        {"0." + std::string(1000, '0') + tie + zeros + "1e1016", 9007199254740994.0},
+        {std::string(1000, '0') + tie + ".5", 9007199254740994.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextToNumber(c.text.c_str()), c.number) << "text: \"" << c.text << '"';
+    }
 }
 
 TEST(TruncateToPeriod, TruncatesAndRefusesWhatWouldWrap) {
