@@ -50,7 +50,9 @@ fi
 # pefile comes with Debian's own interpreter (python3-pefile), as for the
 # executable check.
 "${CLICKER_PYTHON3:-/usr/bin/python3}" - "$exe" <<'EOF'
+import collections
 import os
+import re
 import sys
 
 import pefile
@@ -70,6 +72,53 @@ print(f"{'(headers)':<12} {'':>9} {headers:>9}")
 print()
 for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
     print(f"{'imports':<12} {entry.dll.decode():<14} {len(entry.imports):>3} functions")
+
+# Where the bytes go: the linker's map (written beside the executable by the
+# build) gives every input section that was kept, with its size and the
+# object it came from. Our own code is grouped by folder, the rest by library.
+map_path = os.path.join(os.path.dirname(path), "clicker.map")
+if not os.path.exists(map_path):
+    sys.exit(0)
+OURS = {"libgui_runtime.a": "runtime/", "libruntime_core.a": "runtime/", "libclicker_controller.a": "clicker/",
+        "libdelay_conversion.a": "clicker/", "libplatform_win32.a": "platform/", "libui_bindings.a": "ui/",
+        "libui_logic.a": "ui/", "objects.a": "app/"}
+KEPT = (".text", ".rdata", ".data", ".eh_frame", ".gcc_except_table", ".ctors", ".dtors", ".CRT", ".tls",
+        ".idata", ".rsrc")
+line = re.compile(r"^ ?(\.[^\s]+)?\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$")
+section = None
+owners = collections.Counter()
+with open(map_path, encoding="utf-8", errors="replace") as f:
+    for text in f:
+        text = text.rstrip("\n")
+        m = re.match(r"^ (\.[^\s]+)\s*$", text)
+        if m:
+            section = m.group(1)
+            continue
+        m = line.match(text)
+        if not m:
+            continue
+        name = m.group(1) or section
+        size = int(m.group(3), 16)
+        if not name or not size or not name.startswith(KEPT):
+            continue
+        origin = m.group(4)
+        archive = re.search(r"([^/]+\.a)\(", origin)
+        if archive:
+            owner = OURS.get(archive.group(1), archive.group(1))
+        else:
+            owner = os.path.basename(origin)
+        if origin.startswith(("LONG ", "SHORT ", "BYTE ", "QUAD ")):
+            owner = "(linker script)"
+        elif name.startswith(".rsrc"):
+            owner = "resources (icon, version)"
+        elif name.startswith(".idata"):
+            owner = "import tables"
+        owners[owner] += size
+print()
+print(f"{'from':<32} {'bytes':>9}   (kept input sections, by folder or library)")
+for owner, size in owners.most_common():
+    print(f"{owner:<32} {size:>9}")
+print(f"{'(sum; the rest is alignment)':<32} {sum(owners.values()):>9}")
 EOF
 
 [ "$runs" -gt 0 ] || exit 0

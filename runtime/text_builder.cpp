@@ -19,8 +19,8 @@ TextBuilder& TextBuilder::Append(const char* text) {
     return *this;
 }
 
-TextBuilder& TextBuilder::AppendUnsigned(uint64_t value) {
-    char digits[21];
+TextBuilder& TextBuilder::AppendUnsigned(size_t value) {
+    char digits[3 * sizeof(size_t) + 1];  // enough for every byte's ~2.41 digits
     char* p = digits + sizeof digits;
     *--p = '\0';
     do {
@@ -30,10 +30,10 @@ TextBuilder& TextBuilder::AppendUnsigned(uint64_t value) {
     return Append(p);
 }
 
-TextBuilder& TextBuilder::AppendDecimal(int64_t value) {
-    if (value >= 0) return AppendUnsigned(static_cast<uint64_t>(value));
+TextBuilder& TextBuilder::AppendDecimal(int32_t value) {
+    if (value >= 0) return AppendUnsigned(static_cast<uint32_t>(value));
     // Negated as unsigned, so that the smallest value has a magnitude too.
-    const uint64_t magnitude = 0 - static_cast<uint64_t>(value);
+    const uint32_t magnitude = 0u - static_cast<uint32_t>(value);
     if (Append("-"); truncated_) return *this;
     return AppendUnsigned(magnitude);
 }

@@ -18,8 +18,8 @@ public:
     TextBuilder& operator=(const TextBuilder&) = delete;
 
     TextBuilder& Append(const char* text);  // null appends nothing
-    TextBuilder& AppendDecimal(int64_t value);
-    TextBuilder& AppendUnsigned(uint64_t value);
+    TextBuilder& AppendDecimal(int32_t value);
+    TextBuilder& AppendUnsigned(size_t value);
 
     const char* c_str() const { return buffer_; }
     size_t size() const { return length_; }
