@@ -20,16 +20,20 @@ endfunction()
 # every function even under -fno-exceptions, and the default PE linker
 # script keeps every .eh_frame, which keeps the code each one describes:
 # with them, --gc-sections could not drop a single function of ours.
-# An exception the C++ library throws (std::bad_alloc, say) finds no frame
-# to unwind here and ends in std::terminate, as an uncaught one would anyway.
-# Tests keep both: GoogleTest is built with them and catches what a test
-# throws.
+# The program's code calls nothing in the C++ library that can throw (its
+# allocations go to the runtime, which ends the program on failure), so no
+# exception machinery is linked at all. Tests keep both: GoogleTest is built
+# with them and catches what a test throws.
+#
+# The program has one thread, so a function-local static needs no guard:
+# the guard would link the C++ library's locking and, with the posix thread
+# model, the whole thread library.
 function(clicker_program_options target)
   if(NOT WIN32)
     return()
   endif()
   target_compile_options(${target} PRIVATE
-    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 endfunction()
 
 # GoogleTest: the host's packaged library natively; for Windows, built from

@@ -1,7 +1,9 @@
 # Cross-build for 32-bit Windows with MinGW-w64.
 # The posix thread model is used throughout: GoogleTest needs it, and with
 # -static its pthread support is linked in, so the executables still import
-# only system DLLs.
+# only system DLLs. clicker.exe uses nothing that would pull the thread
+# library in (no exceptions, no guarded statics), so it carries none of it;
+# the linker's map, summed by bench/exe_size.sh, shows what it does carry.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
