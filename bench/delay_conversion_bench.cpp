@@ -1,5 +1,7 @@
 // Fold-and-parse throughput over long delay texts: the time per byte should
-// stay flat from 1 KiB to 64 MiB.
+// stay flat from 1 KiB to 64 MiB. Then the time for one number of each shape
+// the rounding meets: a short delay, the extremes of the range, and the
+// longest digit strings that are still read whole.
 //   cmake --preset native && cmake --build --preset native --target delay_conversion_bench
 //   build/native/bench/delay_conversion_bench
 
@@ -50,6 +52,33 @@ BENCHMARK(TextToNumberOver<FullWidthSpacesThenDigits>)->Name("full_width_spaces_
     ->Range(1 << 10, 64 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextToNumberOver<RandomBytes>)->Name("random_bytes")->RangeMultiplier(8)->Range(1 << 10, 64 << 20)
     ->Unit(benchmark::kMicrosecond);
+
+// The digits of 5^power: 5^1075 is 2^-1075, half the smallest subnormal,
+// written as an integer.
+std::string PowerOfFive(int power) {
+    std::string digits = "1";
+    for (int i = 0; i < power; ++i) {
+        int carry = 0;
+        for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+            const int product = (*digit - '0') * 5 + carry;
+            *digit = static_cast<char>('0' + product % 10);
+            carry = product / 10;
+        }
+        if (carry != 0) digits.insert(digits.begin(), static_cast<char>('0' + carry));
+    }
+    return digits;
+}
+
+void TextToNumberOf(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(clicker::TextToNumber(text.c_str()));
+}
+
+BENCHMARK_CAPTURE(TextToNumberOf, delay_100, std::string("100"));
+BENCHMARK_CAPTURE(TextToNumberOf, tenth, std::string("0.1"));
+BENCHMARK_CAPTURE(TextToNumberOf, largest_finite, std::string("1.7976931348623157e308"));
+BENCHMARK_CAPTURE(TextToNumberOf, smallest_subnormal, std::string("4.9406564584124654e-324"));
+BENCHMARK_CAPTURE(TextToNumberOf, half_smallest_subnormal_752_digits, PowerOfFive(1075) + "e-1075");
+BENCHMARK_CAPTURE(TextToNumberOf, digits_past_the_kept_ones, std::string(800, '9') + "e-1100");
 
 }  // namespace
 

@@ -1,10 +1,9 @@
 #include "clicker/delay_conversion.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
-
-#include <fast_float/fast_float.h>
 
 namespace clicker {
 namespace {
@@ -67,29 +66,138 @@ bool IsExponentLetter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 
 // point halfway between two doubles has at most 768 significant digits, so
 // none lies strictly between the cut number and the next one with
 // kMaxDigits digits, and the cut number and the whole one always fall on
-// the same side of each. fast_float cuts its own input at the same bound.
+// the same side of each.
 constexpr int kMaxDigits = 769;
-
-// The exponent handed to fast_float is clamped this far outside the range
-// of binary64 (about 5e-324 to 2e308): with at most kMaxDigits + 1 digits
-// before it, a clamped exponent still gives infinity or zero.
-constexpr int64_t kExponentClamp = 100000;
+constexpr int kMaxSignificant = kMaxDigits + 1;  // with that nonzero digit
 
 // Written exponents saturate here. The point shift that is added to it is
 // bounded by the text's length, far below 2^62 for any text in memory, so
-// the sum neither overflows nor lands back inside the clamp.
+// the sum neither overflows nor lands back inside the range of binary64.
 constexpr int64_t kExponentSaturation = int64_t{1} << 62;
 
-// The number as digits and a power of ten, in a form bounded in size for
-// fast_float: value = digits * 10^scale * 10^exponent.
+// With n significant digits, D * 10^E lies in [10^(n-1+E), 10^(n+E)). When
+// n - 1 + E >= 309 it is past the midpoint between the largest double and
+// 2^1024 (about 1.7976931348623158e308), so it is infinity. When n + E <=
+// -324 it is under half the smallest subnormal, 2^-1075 (about
+// 2.47e-324), so it is zero. The digits cut past kMaxDigits and the sticky
+// one that stands for them move neither bound. Anything in between is
+// worked out exactly; E is then in [-323 - kMaxSignificant, 308].
+constexpr int kMaxLeadingExponent = 308;  // n - 1 + E, the leading digit's power of ten
+constexpr int kMinEndExponent = -323;     // n + E, the power of ten just above the number
+constexpr int kMinExponent = kMinEndExponent - kMaxSignificant;
+
+constexpr uint64_t kInfinityBits = uint64_t{0x7FF} << 52;
+
+// D * 10^E is worked out as D * 5^E * 2^E, or as D / 5^-E * 2^E: a quotient
+// of two integers times a power of two. Neither integer, nor either one
+// doubled, outgrows these bits: since 10^3 < 2^10 and 5^3 < 2^7, D < 10^770
+// < 2^2570, 5^1093 < 2^2555, and D * 5^E < 10^309 < 2^1030.
+constexpr int kBigIntegerBits =
+    1 + std::max(10 * ((kMaxSignificant + 2) / 3), 7 * ((2 - kMinExponent) / 3));
+
+// A nonnegative integer of bounded size, in 32-bit words, least
+// significant first, with no zero word on top.
+class BigInteger {
+public:
+    explicit BigInteger(uint32_t value) {
+        words_[0] = value;
+        size_ = value != 0 ? 1 : 0;
+    }
+
+    void MultiplyAdd(uint32_t factor, uint32_t addend) {
+        uint64_t carry = addend;
+        for (int i = 0; i < size_; ++i) {
+            const uint64_t product = uint64_t{words_[i]} * factor + carry;
+            words_[i] = static_cast<uint32_t>(product);
+            carry = product >> 32;
+        }
+        if (carry != 0) words_[size_++] = static_cast<uint32_t>(carry);
+    }
+
+    void MultiplyByPowerOfFive(int power) {
+        constexpr uint32_t kFiveToThe13 = 1220703125;  // the largest power of five in a word
+        for (; power >= 13; power -= 13) MultiplyAdd(kFiveToThe13, 0);
+        uint32_t factor = 1;
+        for (; power > 0; --power) factor *= 5;
+        MultiplyAdd(factor, 0);
+    }
+
+    int BitLength() const {
+        return size_ == 0 ? 0 : 32 * (size_ - 1) + static_cast<int>(std::bit_width(words_[size_ - 1]));
+    }
+
+    bool IsZero() const { return size_ == 0; }
+
+    void ShiftLeft(int bits) {
+        if (size_ == 0) return;
+        const int words = bits / 32;
+        const int rest = bits % 32;
+        int size = size_ + words;
+        if (rest == 0) {
+            for (int i = size_ - 1; i >= 0; --i) words_[i + words] = words_[i];
+        } else {
+            const uint32_t spill = words_[size_ - 1] >> (32 - rest);
+            if (spill != 0) words_[size++] = spill;
+            for (int i = size_ - 1; i > 0; --i) words_[i + words] = words_[i] << rest | words_[i - 1] >> (32 - rest);
+            words_[words] = words_[0] << rest;
+        }
+        for (int i = 0; i < words; ++i) words_[i] = 0;
+        size_ = size;
+    }
+
+    // Subtracts other unless it is the larger; says whether it did.
+    bool SubtractIfNotLess(const BigInteger& other) {
+        if (size_ < other.size_) return false;
+        if (size_ == other.size_) {
+            int i = size_ - 1;
+            while (i >= 0 && words_[i] == other.words_[i]) --i;
+            if (i >= 0 && words_[i] < other.words_[i]) return false;
+        }
+        uint64_t borrow = 0;
+        for (int i = 0; i < size_; ++i) {
+            const uint64_t difference = uint64_t{words_[i]} - (i < other.size_ ? other.words_[i] : 0) - borrow;
+            words_[i] = static_cast<uint32_t>(difference);
+            borrow = difference >> 63;
+        }
+        while (size_ > 0 && words_[size_ - 1] == 0) --size_;
+        return true;
+    }
+
+private:
+    // The count first: a bound gone wrong then runs off the end of the
+    // object, where the sanitizers see it, rather than into the count.
+    int size_;
+    uint32_t words_[(kBigIntegerBits + 31) / 32];
+};
+
+// The binary64 nearest to (q + f) * 2^b, where q has its top bit set and
+// 0 <= f < 1 is nonzero when sticky; ties go to the even one. Below 2^-1022
+// only the bits from 2^-1074 up are kept.
+uint64_t RoundToBinary64(uint64_t q, int b, bool sticky) {
+    if (b > 1023 - 63) return kInfinityBits;  // at least 2^1024
+    const int drop = b < -1074 - 11 ? -1074 - b : 11;  // bits of q below the last one kept
+    if (drop > 64) return 0;  // under 2^-1075
+    const uint64_t kept = (q >> 1) >> (drop - 1);
+    const uint64_t rest = q << (64 - drop);  // the dropped bits, in units of 2^-64 of the last kept one
+    constexpr uint64_t kHalf = uint64_t{1} << 63;
+    const bool up = rest > kHalf || (rest == kHalf && (sticky || (kept & 1) != 0));
+    // The exponent field goes below the kept bits, whose top bit, when set,
+    // adds the one the field leaves out. So a carry out of the kept bits
+    // moves to the next binade, the largest subnormal carries into the
+    // smallest normal, and the largest double carries into infinity.
+    return (static_cast<uint64_t>(b + drop + 1074) << 52) + kept + static_cast<uint64_t>(up);
+}
+
+// The number as significant digits and a power of ten, bounded in size:
+// value = digits * 10^scale * 10^exponent.
 class CanonicalNumber {
 public:
     // Takes the next digit of the mantissa, before or after the point.
     void AddDigit(char digit, bool afterPoint) {
         if (afterPoint) --scale_;
-        if (kept_ == 0 && digit == '0') return;  // leading zeros do not change the integer
-        if (kept_ < kMaxDigits) {
-            text_[kept_++] = digit;
+        if (count_ == 0 && digit == '0') return;  // leading zeros do not change the integer
+        if (count_ < kMaxDigits) {
+            digits_[count_++] = digit;
         } else {
             ++scale_;
             sticky_ = sticky_ || digit != '0';
@@ -101,45 +209,64 @@ public:
     }
     void NegateExponent() { exponent_ = -exponent_; }
 
-    // The magnitude, correctly rounded.
-    double Value() {
-        if (kept_ == 0) return 0.0;
-        std::size_t length = static_cast<std::size_t>(kept_);
+    // The bits of the magnitude, correctly rounded.
+    uint64_t MagnitudeBits() {
+        if (count_ == 0) return 0;
         int64_t power = scale_ + exponent_;
         if (sticky_) {
-            text_[length++] = '1';
+            digits_[count_++] = '1';
             --power;
         }
-        if (power > kExponentClamp) power = kExponentClamp;
-        if (power < -kExponentClamp) power = -kExponentClamp;
+        if (count_ - 1 + power > kMaxLeadingExponent) return kInfinityBits;
+        if (count_ + power < kMinEndExponent) return 0;
 
-        text_[length++] = 'e';
-        if (power < 0) {
-            text_[length++] = '-';
-            power = -power;
+        // The digits go into the integer nine at a time.
+        BigInteger numerator(0);
+        uint32_t chunk = 0;
+        uint32_t chunkScale = 1;
+        for (int i = 0; i < count_; ++i) {
+            chunk = chunk * 10 + static_cast<uint32_t>(digits_[i] - '0');
+            chunkScale *= 10;
+            if (chunkScale == 1000000000 || i == count_ - 1) {
+                numerator.MultiplyAdd(chunkScale, chunk);
+                chunk = 0;
+                chunkScale = 1;
+            }
         }
-        char reversed[8];
-        int count = 0;
-        do {
-            reversed[count++] = static_cast<char>('0' + power % 10);
-            power /= 10;
-        } while (power != 0);
-        while (count > 0) text_[length++] = reversed[--count];
 
-        // The canonical text is always a valid number. fast_float 3.9 flags
-        // neither overflow nor underflow: it gives infinity, or the
-        // correctly rounded subnormal or zero, as we want, so ec has
-        // nothing to tell here.
-        double value = 0.0;
-        fast_float::from_chars(text_, text_ + length, value);
-        return value;
+        // numerator / denominator * 2^exponent is the value.
+        const int exponent = static_cast<int>(power);
+        BigInteger denominator(1);
+        if (exponent >= 0) {
+            numerator.MultiplyByPowerOfFive(exponent);
+        } else {
+            denominator.MultiplyByPowerOfFive(-exponent);
+        }
+
+        // Lined up to the same length, the quotient is between 1/2 and 2.
+        // Long division then gives its bits one at a time until there are
+        // 64; what is left over only says whether more would follow.
+        int b = numerator.BitLength() - denominator.BitLength();
+        if (b > 0) {
+            denominator.ShiftLeft(b);
+        } else {
+            numerator.ShiftLeft(-b);
+        }
+        b += exponent;
+        uint64_t q = 0;
+        for (;;) {
+            if (numerator.SubtractIfNotLess(denominator)) q |= 1;
+            if (q >> 63 != 0) break;
+            q <<= 1;
+            numerator.ShiftLeft(1);
+            --b;
+        }
+        return RoundToBinary64(q, b, !numerator.IsZero());
     }
 
 private:
-    // The digits, a sticky digit, 'e', a sign and the clamped exponent.
-    static_assert(kExponentClamp < 1000000);
-    char text_[kMaxDigits + 1 + 2 + 6];
-    int kept_ = 0;
+    char digits_[kMaxSignificant];  // from the first nonzero one
+    int count_ = 0;
     int64_t scale_ = 0;
     bool sticky_ = false;
     int64_t exponent_ = 0;
@@ -183,8 +310,11 @@ double TextToNumber(const char* text) {
         if (negativeExponent) number.NegateExponent();
     }
 
-    const double value = number.Value();
-    return negative ? -value : value;
+    // The bits are built without any floating-point arithmetic, which the
+    // x87 would carry out at its own precision and round a second time.
+    uint64_t bits = number.MagnitudeBits();
+    if (negative) bits |= uint64_t{1} << 63;
+    return std::bit_cast<double>(bits);
 }
 
 int32_t TruncateToPeriod(double number) {

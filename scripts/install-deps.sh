@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the clicker needs on Debian 12
 # (as root, or through sudo): the host and MinGW-w64 compilers, GoogleTest,
-# Google Benchmark, the fast_float headers, clang with libFuzzer, 32-bit
-# Wine with Xvfb and xdotool, CJK fonts and the zh_CN.UTF-8 locale. Does
-# nothing that is already done.
+# Google Benchmark, clang with libFuzzer, 32-bit Wine with Xvfb and
+# xdotool, CJK fonts and the zh_CN.UTF-8 locale. Does nothing that is
+# already done.
 set -euo pipefail
 
 packages=(
-    cmake make g++ googletest libgtest-dev libbenchmark-dev libfast-float-dev
+    cmake make g++ googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     wine wine32 fonts-wine

@@ -58,6 +58,21 @@ TEST(TextToNumber, ReadsTheLongestDecimalPrefix) {
         {"0.000000000000000000000000000001e330", 1e300},
         {"100000000000000000000000000000e-330", 1e-301},
         {"1e-310", 1e-310},  // subnormal, still representable
+        // Just below a midpoint between two doubles. Rounded to the x87's 64
+        // bits first, the product lands on the midpoint and then goes up.
+        {"7091431314788835e5", 0x1.338ab4070797dp+69},
+        {"9007199254740995", 9007199254740996.0},  // a tie between 2^53 + 2 and 2^53 + 4 goes up, to the even one
+        // The ends of the range and the seam between subnormal and normal.
+        {"1.7976931348623157e308", 0x1.fffffffffffffp+1023},
+        {"1.7976931348623158e308", 0x1.fffffffffffffp+1023},  // just below the midpoint to 2^1024
+        {"1.7976931348623159e308", kInf},                     // just above it
+        {"4.9406564584124654e-324", 0x1p-1074},
+        {"2.4703282292062328e-324", 0x1p-1074},  // just above half the smallest subnormal
+        {"2.4703282292062327e-324", 0.0},        // just below it
+        {"2.2250738585072009e-308", 0x0.fffffffffffffp-1022},
+        {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},  // below the midpoint to the smallest normal
+        {"2.2250738585072012e-308", 0x1p-1022},               // above it: the largest subnormal carries over
+        {"2.2250738585072014e-308", 0x1p-1022},
         // Folding: full-width forms, ideographic space, broken pairs.
         {"\xA3\xB1\xA3\xB2", 12.0},
         {"\xA1\xA1\xA3\xAB\xA3\xB7\xA3\xAE\xA3\xB5\xA3\xE4\xA3\xB1", 75.0},
@@ -80,13 +95,13 @@ TEST(TextToNumber, SurvivesVeryLongTexts) {
     EXPECT_EQ(TextToNumber(std::string(1 << 20, '\xA3').c_str()), 0.0);
 }
 
-// The decimal digits of odd * 5^power.
-std::string TimesPowerOfFive(uint64_t odd, int power) {
+// The decimal digits of odd * base^power, base a single digit.
+std::string TimesPower(uint64_t odd, int base, int power) {
     std::string digits = std::to_string(odd);
     for (int i = 0; i < power; ++i) {
         int carry = 0;
         for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-            const int product = (*digit - '0') * 5 + carry;
+            const int product = (*digit - '0') * base + carry;
             *digit = static_cast<char>('0' + product % 10);
             carry = product / 10;
         }
@@ -100,7 +115,7 @@ std::string TimesPowerOfFive(uint64_t odd, int power) {
 TEST(TextToNumber, RoundsOnDigitsPastTheOnesItKeeps) {
     // Halfway between (2^53 - 2) * 2^-1074 and the next double: 768
     // significant digits, the most a halfway point has.
-    const std::string halfway = TimesPowerOfFive((uint64_t{1} << 54) - 3, 1075);
+    const std::string halfway = TimesPower((uint64_t{1} << 54) - 3, 5, 1075);
     const std::string tie = "9007199254740993";  // halfway between 2^53 and 2^53 + 2
     const std::string zeros(800, '0');
     struct Case {
@@ -116,6 +131,13 @@ TEST(TextToNumber, RoundsOnDigitsPastTheOnesItKeeps) {
         {tie + zeros + "1e-801", 9007199254740994.0},
         {"0." + std::string(1000, '0') + tie + zeros + "1e1016", 9007199254740994.0},
         {std::string(1000, '0') + tie + ".5", 9007199254740994.0},
+        // Exact ties at the ends of the range, 309 to 768 digits long, and
+        // one just past a tie.
+        {TimesPower(1, 5, 1075) + "e-1075", 0.0},  // half the smallest subnormal: to even, zero
+        {TimesPower(1, 5, 1075) + "1e-1076", 0x1p-1074},
+        {TimesPower(3, 5, 1075) + "e-1075", 0x1p-1073},
+        {TimesPower((uint64_t{1} << 53) - 1, 5, 1075) + "e-1075", 0x1p-1022},  // into the normal range
+        {TimesPower((uint64_t{1} << 54) - 1, 2, 970), kInf},  // the midpoint to 2^1024 rounds to even: up
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextToNumber(c.text.c_str()), c.number) << "text: \"" << c.text << '"';
