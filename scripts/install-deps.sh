@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the clicker needs on Debian 12
 # (as root, or through sudo): the host and MinGW-w64 compilers, GoogleTest,
-# Google Benchmark, clang with libFuzzer, 32-bit Wine with Xvfb and
-# xdotool, CJK fonts and the zh_CN.UTF-8 locale. Does nothing that is
+# Google Benchmark, clang with libFuzzer, 32-bit Wine with Xvfb, xdotool
+# and xset, CJK fonts and the zh_CN.UTF-8 locale. Does nothing that is
 # already done.
 set -euo pipefail
 
@@ -11,7 +11,7 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     wine wine32 fonts-wine
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
     fonts-wqy-microhei locales
     python3 python3-pefile
 )

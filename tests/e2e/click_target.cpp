@@ -1,5 +1,6 @@
 // A plain window that counts the left-button presses and releases it gets,
-// so that a test can see what synthesized clicks really arrive.
+// and notes the keys pressed while it has the keyboard, so that a test can
+// see what synthesized clicks and keys really arrive.
 //
 //   click_target.exe COUNTS_FILE [X Y [WIDTH HEIGHT]]
 //
@@ -8,6 +9,11 @@
 // a reader never sees half of it. The window class has no CS_DBLCLKS: every
 // press must arrive as WM_LBUTTONDOWN, and a double-click message would mean
 // the class set-up went wrong. The window closes on WM_CLOSE.
+//
+// keys=... lists every WM_KEYDOWN and WM_SYSKEYDOWN in order as its virtual
+// key code, led by ctrl+, shift+ and alt+ for the modifiers held at the time
+// (GetKeyState: the state as this message saw it, not as it is now). An
+// auto-repeated key appears once per repeat.
 
 #include <windows.h>
 
@@ -27,9 +33,12 @@ struct Counts {
     bool held = false;
     DWORD startTick = 0;
     std::vector<DWORD> pressTicks;  // ms after start, capped below
+    std::string keys;               // comma-separated, capped below
+    unsigned keyCount = 0;
 };
 
 constexpr size_t kMaxPressTimes = 4000;
+constexpr unsigned kMaxKeys = 2000;
 
 Counts g_counts;
 std::string g_path;
@@ -46,7 +55,8 @@ void WriteCounts() {
     for (size_t i = 0; i < g_counts.pressTicks.size(); ++i) {
         std::fprintf(f, i ? ",%lu" : "%lu", static_cast<unsigned long>(g_counts.pressTicks[i]));
     }
-    std::fprintf(f, "\nend=1\n");
+    std::fprintf(f, "\nkeys=%s\n", g_counts.keys.c_str());
+    std::fprintf(f, "end=1\n");
     std::fclose(f);
     // A reader polls the file; a rename keeps every version it sees whole.
     MoveFileExA(g_tempPath.c_str(), g_path.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -65,6 +75,16 @@ void OnRelease() {
     ++g_counts.up;
     if (!g_counts.held) ++g_counts.unpaired;
     g_counts.held = false;
+}
+
+void OnKeyDown(WPARAM virtualKey) {
+    if (g_counts.keyCount >= kMaxKeys) return;
+    ++g_counts.keyCount;
+    if (!g_counts.keys.empty()) g_counts.keys += ',';
+    if (GetKeyState(VK_CONTROL) < 0) g_counts.keys += "ctrl+";
+    if (GetKeyState(VK_SHIFT) < 0) g_counts.keys += "shift+";
+    if (GetKeyState(VK_MENU) < 0) g_counts.keys += "alt+";
+    g_counts.keys += std::to_string(static_cast<unsigned>(virtualKey));
 }
 
 void Paint(HWND hwnd) {
@@ -99,6 +119,15 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDBLCLK:
         ++g_counts.otherButtons;
         break;
+    case WM_KEYDOWN:
+        OnKeyDown(wp);
+        break;
+    case WM_SYSKEYDOWN:
+        // Noted, then left to the system: Alt+F4 and the menu keys keep
+        // working as a test may expect of any window.
+        OnKeyDown(wp);
+        WriteCounts();
+        return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_PAINT:
         Paint(hwnd);
         return 0;

@@ -3,16 +3,18 @@
 
 Run through run_e2e.sh, which prepares the display and a clean Wine prefix.
 The clicker is used as a person would: xdotool moves the real pointer,
-clicks and types. Two helpers of ours watch it: click_target.exe, a window
-that counts the presses and releases that reach it, and window_probe.exe,
-which reports the clicker's window, controls and working folder from
-outside.
+clicks and types. Helpers of ours watch it: click_target.exe, a window that
+counts the presses and releases that reach it and notes the keys it gets,
+window_probe.exe, which reports the clicker's window, controls and working
+folder from outside, and hotkey_holder.exe, another program that takes bare
+F5 before the clicker can.
 
 Each check prints one PASS or FAIL line; the last line counts them. Every
 wait is bounded, and everything started here is ended on the way out.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -57,6 +59,13 @@ TARGET_POINT = (TARGET_RECT[0] + TARGET_RECT[2] // 2, TARGET_RECT[1] + TARGET_RE
 
 RATE_WINDOW_S = 3.0
 RATE_BAND = (15, 40)  # pairs in RATE_WINDOW_S at a 100 ms period
+
+# The clicker's global hotkeys and the identifiers it registers them under.
+VK_F5, VK_F6, VK_F7, VK_F8 = 116, 117, 118, 119
+HOTKEY_START, HOTKEY_STOP = 33001, 33002
+TARGET_TITLE = "^click target$"  # click_target's X window
+# Where the hotkey holder shows itself: below the target, clear of both.
+HOLDER_POINT = (TARGET_RECT[0], TARGET_RECT[1] + TARGET_RECT[3] + 20)
 
 
 class StepError(Exception):
@@ -107,6 +116,17 @@ def centre(rect):
 
 def parse_rect(text):
     return tuple(int(v) for v in text.split(","))
+
+
+def read_key_values(path):
+    """The key=value lines of a file that our helpers replace whole, or None before the first."""
+    try:
+        with open(path, encoding="ascii") as f:
+            text = f.read()
+    except OSError:
+        return None
+    facts = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+    return facts if facts.get("end") == "1" else None
 
 
 class Harness:
@@ -160,27 +180,40 @@ class Harness:
         facts = self.probe(*args)
         return facts if facts.get("found") == "1" else None
 
-    def status_text(self):
-        facts = self.window()
+    def status_text(self, *select):
+        """select: probe arguments that pick one clicker, such as --hwnd H; none for the topmost."""
+        facts = self.window(*select)
         return facts.get(f"child.{STATUS_ID}.text") if facts else None
 
-    def wait_status(self, text, timeout=8):
-        return wait_for(lambda: self.status_text() == text, timeout, interval=0.05)
+    def wait_status(self, text, timeout=8, select=()):
+        return wait_for(lambda: self.status_text(*select) == text, timeout, interval=0.05)
 
     # -- the counting window -----------------------------------------------
 
     def counts(self):
-        try:
-            with open(self.counts_file, encoding="ascii") as f:
-                text = f.read()
-        except OSError:
+        facts = read_key_values(self.counts_file)
+        if not facts:
             return None
-        facts = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
-        if facts.get("end") != "1":
-            return None
-        result = {k: int(v) for k, v in facts.items() if k not in ("press_ms",) and v.isdigit()}
+        result = {k: int(v) for k, v in facts.items() if k not in ("press_ms", "keys") and v.isdigit()}
         result["press_ms"] = [int(v) for v in facts.get("press_ms", "").split(",") if v]
+        result["keys"] = [v for v in facts.get("keys", "").split(",") if v]
         return result
+
+    def key_mark(self):
+        return len(self.counts()["keys"])
+
+    def keys_up_to_marker(self, mark):
+        """The keys click_target got since mark, up to an F7 pressed now.
+
+        Keys reach a program in the order they were pressed, so once the F7
+        is there, every key pressed before it that was going to arrive has.
+        """
+        self.xdotool("key", "F7")
+        got = wait_for(lambda: (c := self.counts()) and str(VK_F7) in c["keys"][mark:] and c["keys"][mark:],
+                       timeout=5, interval=0.05)
+        if not got:
+            raise StepError(f"F7 did not reach click_target; it got {self.counts()['keys'][mark:]}")
+        return got[:got.index(str(VK_F7))]
 
     def wait_presses(self, at_least, timeout):
         return wait_for(lambda: (c := self.counts()) and c["down"] >= at_least and c, timeout, interval=0.05)
@@ -222,38 +255,70 @@ class Harness:
     def where(self):
         """What to say when clicks do not arrive."""
         facts = self.probe()
+        counts = {k: v for k, v in (self.counts() or {}).items() if k in ("down", "up", "held")}
         return (f"X pointer {self.pointer()}, Wine cursor {facts.get('cursor')}, "
-                f"status {facts.get(f'child.{STATUS_ID}.text')!r}, counts {self.counts()}")
+                f"status {facts.get(f'child.{STATUS_ID}.text')!r}, counts {counts}")
 
-    def focus_clicker(self):
+    def x_windows(self, title):
+        """Visible X windows whose title matches, as xdotool's ids."""
+        return [w.decode() for w in self.xdotool("search", "--onlyvisible", "--name", title).stdout.split()]
+
+    def focus_x_window(self, title):
         # Without a window manager nobody moves the X keyboard focus when a
         # window is clicked: Wine activates the window, but keys still go to
         # the X window that had the focus. Do what the window manager would.
-        found = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", "ByPellorin").stdout.split(),
-                         timeout=5, interval=0.1)
+        found = wait_for(lambda: self.x_windows(title), timeout=5, interval=0.1)
         if not found:
-            raise StepError("no X window titled ...ByPellorin")
-        self.xdotool("windowfocus", "--sync", found[0].decode())
+            raise StepError(f"no X window titled {title}")
+        self.xdotool("windowfocus", "--sync", found[0])
 
-    def type_delay(self, facts, text, tries=3):
+    def focus_clicker(self, x_window=None):
+        if x_window:
+            self.xdotool("windowfocus", "--sync", x_window)
+        else:
+            self.focus_x_window("ByPellorin")
+
+    def type_delay(self, facts, text, tries=3, select=(), x_window=None):
+        """select and x_window pick one of several clickers: probe arguments and its X window."""
         edit = centre(parse_rect(facts[f"child.{EDIT_ID}.rect"]))
         for attempt in range(tries):
-            self.focus_clicker()
+            self.focus_clicker(x_window)
             self.click(edit)
             # Keys go to the thread of the active window. While clicking is
             # on, the clicker's own clicks on the target make the target
             # active; ours on the box must have made the clicker active again.
-            if not wait_for(lambda: (w := self.window()) and w.get("foreground") == "1", timeout=3):
+            if not wait_for(lambda: (w := self.window(*select)) and w.get("foreground") == "1", timeout=3):
                 log("the clicker did not become the active window")
             # Empty the box first: End, then more backspaces than it holds.
             self.xdotool("key", "--delay", "20", "End", *["BackSpace"] * 8)
             if text:
                 self.xdotool("type", "--delay", "30", text)
-            if wait_for(lambda: (w := self.window()) and w.get(f"child.{EDIT_ID}.text") == text, timeout=3):
+            if wait_for(lambda: (w := self.window(*select)) and w.get(f"child.{EDIT_ID}.text") == text, timeout=3):
                 if attempt:
                     log(f"typing {text!r} took {attempt + 1} tries")
                 return True
         return False
+
+    def put_target_in_front(self):
+        """Makes click_target the active window with the X keyboard focus, the pointer on it."""
+        # A click activates it under Wine, as on Windows; the X focus is ours
+        # to move, there being no window manager.
+        self.click(TARGET_POINT)
+        self.focus_x_window(TARGET_TITLE)
+        if not wait_for(lambda: self.probe("--class", "ClickTargetWindow").get("foreground") == "1", timeout=3):
+            raise StepError("click_target did not become the active window")
+
+    def close_program(self, proc, *select, timeout=10):
+        """Closes a window of ours by WM_CLOSE and waits for its process to end."""
+        facts = self.probe(*select, "--close")
+        if facts.get("close_posted") != "1":
+            raise StepError(f"no window to close ({' '.join(select)})")
+        try:
+            code = proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise StepError(f"WM_CLOSE did not end the program of {' '.join(select) or 'the clicker'}") from None
+        if code != 0:
+            raise StepError(f"WM_CLOSE ended the program of {' '.join(select) or 'the clicker'} with {code}")
 
     def screenshot(self, rect, path):
         x, y, right, bottom = rect
@@ -427,6 +492,10 @@ def check_close_while_clicking(h, report, facts, clicker, close_box):
 CALL = re.compile(r"^([0-9a-f]+):Call user32\.(GetCursorPos|SetCursorPos|mouse_event)\(([^)]*)\) ret=([0-9a-f]+)")
 
 
+HOTKEY_CALL = re.compile(r"^([0-9a-f]+):Call user32\.RegisterHotKey\(([^)]*)\) ret=([0-9a-f]+)")
+HOTKEY_RET = re.compile(r"^([0-9a-f]+):Ret\s+user32\.RegisterHotKey\(\) retval=([0-9a-f]+) ret=([0-9a-f]+)")
+
+
 def signed32(text):
     value = int(text, 16)
     return value - (1 << 32) if value & 0x80000000 else value
@@ -457,6 +526,28 @@ def parse_ticks(trace_path):
     return ticks, calls, problems
 
 
+def parse_hotkey_registrations(trace_path):
+    """[(hwnd, id, modifiers, key, returned)] of the traced RegisterHotKey calls, in order."""
+    calls, waiting = [], {}
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if m := HOTKEY_CALL.match(line):
+                args = [int(a, 16) for a in m.group(2).split(",")]
+                waiting[(m.group(1), m.group(3))] = len(calls)
+                calls.append([*args, None])
+            elif (m := HOTKEY_RET.match(line)) and (m.group(1), m.group(3)) in waiting:
+                calls[waiting.pop((m.group(1), m.group(3)))][-1] = int(m.group(2), 16)
+    return [tuple(c) for c in calls]
+
+
+def check_hotkey_registrations(report, trace, hwnd):
+    calls = parse_hotkey_registrations(trace)
+    want = [(hwnd, HOTKEY_START, 0, VK_F5, 1), (hwnd, HOTKEY_STOP, 0, VK_F6, 1)]
+    shown = [f"({c[0]:#x}, {c[1]}, {c[2]}, {c[3]:#x}) -> {c[4]}" for c in calls]
+    report.check("e. RegisterHotKey(window, 33001, 0, F5) then (window, 33002, 0, F6), both taken", calls == want,
+                 f"window {hwnd:#x}; calls {shown or 'none'}")
+
+
 def check_relay_trace(h, report):
     trace = os.path.join(h.work, "relay.log")
     env = dict(h.quiet_env, WINEDEBUG="+relay")
@@ -483,6 +574,7 @@ def check_relay_trace(h, report):
     if code != 0:
         raise StepError(f"the traced clicker ended with {code}")
 
+    check_hotkey_registrations(report, trace, int(facts["hwnd"], 16))
     ticks, calls, problems = parse_ticks(trace)
     report.check("e. each tick is GetCursorPos, GetCursorPos, SetCursorPos(x,y), mouse_event(2/4,x,y,0,0)",
                  ticks and not problems, f"{len(ticks)} ticks, {len(calls)} calls; " + "; ".join(problems[:3]))
@@ -536,6 +628,7 @@ def main():
     parser.add_argument("clicker")
     parser.add_argument("click_target")
     parser.add_argument("window_probe")
+    parser.add_argument("hotkey_holder")
     parser.add_argument("--screenshot", default=os.environ.get("CLICKER_SCREENSHOT"))
     parser.add_argument("--work-dir", default=None)
     args = parser.parse_args()
@@ -563,12 +656,14 @@ def main():
 def run(h, report):
     # Synchronous first: the Wine server is up before two programs start at
     # once. The caption is Wine's own (no window manager draws one here), so
-    # that its close box exists; relay tracing is narrowed to the clicking calls.
+    # that its close box exists; relay tracing is narrowed to the clicking calls and
+    # the hotkey registrations.
     reg = os.path.join(h.work, "e2e.reg")
     with open(reg, "w", encoding="ascii") as f:
         f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n\"Decorated\"=\"N\"\n\n"
                 "[HKEY_CURRENT_USER\\Software\\Wine\\Debug]\n"
-                "\"RelayInclude\"=\"user32.GetCursorPos;user32.SetCursorPos;user32.mouse_event\"\n")
+                "\"RelayInclude\"=\"user32.GetCursorPos;user32.SetCursorPos;user32.mouse_event;"
+                "user32.RegisterHotKey\"\n")
     h.wine_sync("regedit", "/S", windows_path(reg))
 
     if os.path.exists(h.counts_file):
@@ -577,8 +672,9 @@ def run(h, report):
     if not wait_for(h.counts, timeout=20):
         raise StepError("click_target did not start")
 
-    sessions = [("first session", first_session), ("traced session", check_relay_trace),
-                ("working folder session", check_working_folder)]
+    sessions = [("first session", first_session), ("hotkey session", hotkey_session),
+                ("traced session", check_relay_trace), ("held F5 session", held_f5_session),
+                ("second copy session", second_copy_session), ("working folder session", check_working_folder)]
     for name, session in sessions:
         mark = len(h.processes)
         try:
@@ -620,6 +716,274 @@ def first_session(h, report):
     check_empty_start(h, report, facts)
     check_stop(h, report, facts)
     check_close_while_clicking(h, report, facts, clicker, close_box)
+
+
+# -- global hotkeys --------------------------------------------------------
+# Under Wine a hotkey is global among Wine programs: a key counts only when
+# an X window of some Wine program has the X keyboard focus. Here that is
+# click_target's, so that the keys come from "another program in front".
+
+
+def bare(keys, *vks):
+    """The keys among keys that are one of vks with no modifier."""
+    return [k for k in keys if k in {str(v) for v in vks}]
+
+
+def press(h, *keys):
+    h.xdotool("key", "--delay", "30", *keys)
+
+
+@contextlib.contextmanager
+def key_repeat():
+    """X key auto-repeat on, faster than ten a second, for the block; the display's settings are put back after.
+
+    Xvfb repeats keys held down by XTest (xdotool keydown) itself once
+    repeat is on, as a real keyboard's would: no need to fake repeats with
+    more key-downs. Yields (delay before the first repeat in ms, repeats a
+    second).
+    """
+    def settings():
+        out = subprocess.run(["xset", "q"], capture_output=True, text=True, timeout=10).stdout
+        on = re.search(r"auto repeat:\s+(on|off)", out)
+        timing = re.search(r"auto repeat delay:\s+(\d+)\s+repeat rate:\s+(\d+)", out)
+        if not on or not timing:
+            raise StepError(f"xset q tells no key repeat settings: {out[:200]!r}")
+        return on.group(1) == "on", int(timing.group(1)), int(timing.group(2))
+
+    was_on, delay, rate = settings()
+    try:
+        if not was_on:
+            subprocess.run(["xset", "r", "on"], timeout=10)
+        if rate <= 12:
+            subprocess.run(["xset", "r", "rate", str(delay), "25"], timeout=10)
+        now_on, delay_now, rate_now = settings()
+        if not now_on or rate_now <= 12:
+            raise StepError(f"key repeat could not be set: on={now_on} rate {rate_now}/s")
+        yield delay_now, rate_now
+    finally:
+        if rate <= 12:
+            subprocess.run(["xset", "r", "rate", str(delay), str(rate)], timeout=10)
+        if not was_on:
+            subprocess.run(["xset", "r", "off"], timeout=10)
+
+
+def check_keys_from_anywhere(h, report):
+    """F5 starts and F6 stops while another program is in front, which never sees them."""
+    mark = h.key_mark()
+    base = h.settled_counts()["down"]
+    press(h, "F5")
+    on = h.wait_status(STATUS_ON)
+    report.check("h. F5 with another program in front turns the status on", on, f"status {h.status_text()!r}")
+    if not on:
+        raise StepError("F5 did not start the clicking")
+    got = h.wait_presses(base + 3, timeout=5)
+    report.check("h. F5's clicks arrive at the cursor", got, f"{got['down'] - base} presses" if got else h.where())
+    press(h, "F6")
+    report.check("h. F6 with another program in front turns the status off", h.wait_status(STATUS_OFF),
+                 f"status {h.status_text()!r}")
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("h. no clicks after F6", ok, detail)
+    keys = h.keys_up_to_marker(mark)
+    report.check("h. the program in front never gets the bare F5 or F6", not bare(keys, VK_F5, VK_F6),
+                 f"it got {keys}")
+
+
+def check_modified_f5(h, report):
+    """Ctrl+F5 and Shift+F5 are keys of the program in front, not the clicker's."""
+    mark = h.key_mark()
+    press(h, "ctrl+F5", "shift+F5")
+    keys = h.keys_up_to_marker(mark)
+    report.check("h. Ctrl+F5 and Shift+F5 reach the program in front", f"ctrl+{VK_F5}" in keys and
+                 f"shift+{VK_F5}" in keys, f"it got {keys}")
+    # The clicker would have had them by now; a start shows within a tick.
+    time.sleep(0.3)
+    status = h.status_text()
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("h. Ctrl+F5 and Shift+F5 leave the clicker off", status == STATUS_OFF and ok,
+                 f"status {status!r}, {detail}")
+
+
+def check_quick_f5_f6(h, report):
+    """F5 and F6 one right after the other: handled in order, so clicking ends off."""
+    mark = h.key_mark()
+    h.xdotool("key", "--delay", "0", "F5", "F6")
+    keys = h.keys_up_to_marker(mark)
+    time.sleep(0.3)
+    status = h.status_text()
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("h. F5 and F6 in quick succession end off, taken by the clicker",
+                 status == STATUS_OFF and ok and not bare(keys, VK_F5, VK_F6),
+                 f"status {status!r}, {detail}; the program in front got {keys}")
+
+
+def check_held_f5(h, report):
+    """F5 held down repeats, and each repeat starts again with the same delay: that must keep the rhythm.
+
+    At a 100 ms delay and repeats faster than ten a second, a start that
+    restarted the timer would hold off every click for as long as the key
+    is held.
+    """
+    with key_repeat() as (delay_ms, rate):
+        # Repeats must reach Wine programs, or the hold would test no more
+        # than one press: hold a key that nobody takes, over click_target.
+        mark = h.key_mark()
+        h.xdotool("keydown", "F8")
+        try:
+            time.sleep(delay_ms / 1000 + 0.5)
+        finally:
+            h.xdotool("keyup", "F8")
+        repeats = h.keys_up_to_marker(mark).count(str(VK_F8))
+        report.check("h. a held key repeats into the program in front", repeats >= 4,
+                     f"{repeats} key-downs of F8 held {delay_ms + 500} ms; X repeats after {delay_ms} ms, {rate}/s")
+
+        h.move(TARGET_POINT)
+        h.xdotool("keydown", "F5")
+        try:
+            # Counted only once the key repeats: from a little after the
+            # first repeat on, for a second.
+            time.sleep(delay_ms / 1000 + 0.2)
+            first, t0 = h.counts(), time.monotonic()
+            time.sleep(1.0)
+            last, t1 = h.counts(), time.monotonic()
+        finally:
+            h.xdotool("keyup", "F5")
+    pairs = last["down"] - first["down"]
+    per_second = pairs / (t1 - t0)
+    band = (RATE_BAND[0] / RATE_WINDOW_S, RATE_BAND[1] / RATE_WINDOW_S)
+    report.check("h. F5 held down keeps clicking at about ten a second", band[0] <= per_second <= band[1],
+                 f"{pairs} presses in {t1 - t0:.2f} s while F5 repeated {rate}/s; status {h.status_text()!r}")
+    press(h, "F6")
+    if not h.wait_status(STATUS_OFF):
+        raise StepError(f"F6 did not stop the clicking after the hold; {h.where()}")
+
+
+def check_feedback_message(h, report, facts):
+    """The status label's feedback message from another program acts as the hotkeys do."""
+    h.move(TARGET_POINT)
+    base = h.settled_counts()["down"]
+    sent = h.probe("--feedback", str(HOTKEY_START)).get("feedback_sent")
+    on = h.wait_status(STATUS_ON)
+    got = on and h.wait_presses(base + 3, timeout=5)
+    report.check("h. feedback message 33001 to the status label from another program starts clicking",
+                 sent == "1" and got, f"sent={sent}, " + (f"{got['down'] - base} presses" if got else h.where()))
+    if not got:
+        # What follows must stop something.
+        start_clicking(h, report, facts)
+        h.put_target_in_front()
+    sent = h.probe("--feedback", str(HOTKEY_STOP)).get("feedback_sent")
+    off = h.wait_status(STATUS_OFF)
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("h. feedback message 33002 to the status label stops it", sent == "1" and off and ok,
+                 f"sent={sent}, status {h.status_text()!r}, {detail}")
+
+
+def hotkey_session(h, report):
+    clicker = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-hotkeys.log"))
+    facts = h.window("--wait", "30")
+    if not facts:
+        raise StepError("the window did not open")
+    if not h.type_delay(facts, "100"):
+        raise StepError("typing 100 did not reach the delay box")
+    h.put_target_in_front()
+    # Each step starts off, with click_target in front; one that cannot go
+    # on fails alone, and 停止 and a click on the target set the next up.
+    steps = [("F5 and F6", check_keys_from_anywhere), ("Ctrl+F5 and Shift+F5", check_modified_f5),
+             ("F5 F6 in quick succession", check_quick_f5_f6), ("F5 held down", check_held_f5),
+             ("feedback message", lambda *a: check_feedback_message(*a, facts))]
+    for name, step in steps:
+        try:
+            step(h, report)
+        except StepError as error:
+            report.check(f"h. the step {name!r} went on to its end", False, str(error))
+            h.click(stop_button(facts))
+            if not h.wait_status(STATUS_OFF):
+                raise StepError("停止 did not stop the clicking") from error
+            h.put_target_in_front()
+    h.close_program(clicker)
+
+
+def held_f5_session(h, report):
+    """Another program took bare F5 first: F5 is its, F6 is still the clicker's."""
+    state = os.path.join(h.work, "holder.txt")
+    if os.path.exists(state):
+        os.remove(state)
+    holder = h.spawn(h.args.hotkey_holder, windows_path(state), *[str(v) for v in HOLDER_POINT], "120")
+    held = wait_for(lambda: read_key_values(state), timeout=20)
+    if not held or held.get("registered") != "1":
+        raise StepError(f"hotkey_holder could not take bare F5 first: {held}")
+    clicker = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-held-f5.log"))
+    facts = h.window("--wait", "30")
+    if not facts:
+        raise StepError("the window did not open")
+    if not h.type_delay(facts, "100"):
+        raise StepError("typing 100 did not reach the delay box")
+
+    # The clicker is active with the X focus: were F5 its own, it would get it.
+    before = int(held["hotkeys"])
+    press(h, "F5")
+    got = wait_for(lambda: (s := read_key_values(state)) and int(s["hotkeys"]) > before and s, timeout=5)
+    report.check("i. with bare F5 taken first by another program, F5 goes to that program", bool(got),
+                 f"holder's hotkeys {before} -> {(read_key_values(state) or {}).get('hotkeys')}")
+    time.sleep(0.3)
+    status = h.status_text()
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("i. ... and leaves the clicker off", status == STATUS_OFF and ok, f"status {status!r}, {detail}")
+
+    start_clicking(h, report, facts)
+    press(h, "F6")
+    off = h.wait_status(STATUS_OFF)
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("i. F6 still stops a clicking started with 开始", off and ok,
+                 f"status {h.status_text()!r}, {detail}")
+    h.close_program(clicker)
+    h.close_program(holder, "--class", "HotkeyHolderWindow")
+
+
+def second_copy_session(h, report):
+    """A second copy gets neither key; they keep acting on the first."""
+    first = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-first.log"))
+    facts = h.window("--wait", "30")
+    if not facts:
+        raise StepError("the first copy's window did not open")
+    one = ("--hwnd", facts["hwnd"])
+    first_x = wait_for(lambda: h.x_windows("ByPellorin"), timeout=5) or []
+    if len(first_x) != 1 or not h.type_delay(facts, "100", select=one, x_window=first_x[0]):
+        raise StepError(f"typing 100 did not reach the first copy (X windows {first_x})")
+
+    second = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-second.log"))
+    listed = wait_for(lambda: (f := h.probe("--all")) and f.get("windows") == "2" and f, timeout=30)
+    if not listed:
+        raise StepError(f"the second copy's window did not open: {h.probe('--all')}")
+    other = next(listed[f"window.{i}.hwnd"] for i in (0, 1) if listed[f"window.{i}.hwnd"] != facts["hwnd"])
+    two = ("--hwnd", other)
+    second_x = wait_for(lambda: [w for w in h.x_windows("ByPellorin") if w not in first_x], timeout=5) or []
+    facts_two = h.window(*two)
+    # The copies open at the same place, the second on top: its box is the
+    # one a click there reaches. A delay of its own gives it something to
+    # start with, should a key reach it.
+    if not facts_two or len(second_x) != 1 or not h.type_delay(facts_two, "100", select=two, x_window=second_x[0]):
+        raise StepError(f"typing 100 did not reach the second copy (X windows {second_x})")
+    log(f"first copy {facts['hwnd']} (pid {facts.get('pid')}), second {other} "
+        f"(pid {facts_two.get('pid')})")
+
+    h.put_target_in_front()
+    base = h.settled_counts()["down"]
+    press(h, "F5")
+    on = h.wait_status(STATUS_ON, select=one)
+    clicks = bool(on and h.wait_presses(base + 3, timeout=5))
+    if not report.check("j. with a second copy running, F5 starts the first", on and clicks,
+                        f"first copy's status {h.status_text(*one)!r}; {h.where()}"):
+        raise StepError("F5 did not start the first copy: nothing for F6 to stop")
+    time.sleep(0.3)
+    report.check("j. ... and leaves the second copy off", h.status_text(*two) == STATUS_OFF,
+                 f"second copy's status {h.status_text(*two)!r}")
+    press(h, "F6")
+    off = h.wait_status(STATUS_OFF, select=one)
+    ok, _, detail = no_clicks_for_a_second(h)
+    report.check("j. F6 stops the first copy", off and ok and h.status_text(*two) == STATUS_OFF,
+                 f"first {h.status_text(*one)!r}, second {h.status_text(*two)!r}, {detail}")
+    h.close_program(second, *two)
+    h.close_program(first, *one)
 
 
 if __name__ == "__main__":

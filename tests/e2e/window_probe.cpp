@@ -1,14 +1,24 @@
 // Reports what another process's top-level window looks like from outside,
 // as key=value lines on stdout, for the end-to-end test to compare.
 //
-//   window_probe.exe [--class NAME] [--wait SECONDS] [--gone SECONDS]
-//                    [--close-box] [--cwd] [--close]
+//   window_probe.exe [--class NAME] [--hwnd HANDLE] [--wait SECONDS]
+//                    [--gone SECONDS] [--all] [--close-box] [--cwd]
+//                    [--feedback ID] [--close]
 //
 //   --class NAME     window class to look for (default ClickerWindow)
+//   --hwnd HANDLE    that window (hex, as hwnd= prints it), when it is a
+//                    visible one of the class; else the topmost such window
 //   --wait SECONDS   keep looking for a visible window that long
 //   --gone SECONDS   wait until no such window exists; prints gone=1 or 0
+//   --all            only list the visible windows of the class, top first:
+//                    windows=N, then window.I.hwnd= and window.I.pid= for
+//                    I from 0 (pid: the Windows process id, not Wine's Unix one)
 //   --close-box      also report where the caption's close box is
 //   --cwd            also report the working directory of the window's process
+//   --feedback ID    after reporting, send the status label (child 150) the
+//                    clicker's feedback message (32885) with wParam ID,
+//                    lParam 0, as any other program could; prints
+//                    feedback_sent=1 or 0
 //   --close          post WM_CLOSE to the window after reporting it
 //
 // close_box=X,Y is the centre of the caption's close box in screen pixels,
@@ -94,22 +104,61 @@ void PrintRect(const std::string& key, const RECT& r) {
 
 struct FindState {
     const char* className;
-    HWND found;
+    std::vector<HWND> found;  // top of the z-order first
 };
 
 BOOL CALLBACK FindVisible(HWND hwnd, LPARAM lp) {
     auto* state = reinterpret_cast<FindState*>(lp);
-    if (ClassOf(hwnd) == state->className && IsWindowVisible(hwnd)) {
-        state->found = hwnd;
-        return FALSE;
-    }
+    if (ClassOf(hwnd) == state->className && IsWindowVisible(hwnd)) state->found.push_back(hwnd);
     return TRUE;
 }
 
-HWND FindVisibleTopLevel(const char* className) {
-    FindState state{className, nullptr};
+std::vector<HWND> VisibleTopLevels(const char* className) {
+    FindState state{className, {}};
     EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&state));
     return state.found;
+}
+
+// wanted == nullptr: the topmost visible window of the class.
+HWND FindVisibleTopLevel(const char* className, HWND wanted) {
+    const std::vector<HWND> all = VisibleTopLevels(className);
+    if (!wanted) return all.empty() ? nullptr : all.front();
+    return std::find(all.begin(), all.end(), wanted) != all.end() ? wanted : nullptr;
+}
+
+DWORD ProcessOf(HWND hwnd) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    return pid;
+}
+
+std::string HandleText(HWND hwnd) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08lX", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
+    return buf;
+}
+
+void ReportAll(const char* className) {
+    const std::vector<HWND> all = VisibleTopLevels(className);
+    std::printf("windows=%u\n", static_cast<unsigned>(all.size()));
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::printf("window.%u.hwnd=%s\n", static_cast<unsigned>(i), HandleText(all[i]).c_str());
+        std::printf("window.%u.pid=%lu\n", static_cast<unsigned>(i), static_cast<unsigned long>(ProcessOf(all[i])));
+    }
+}
+
+// Child 150 is the clicker's status label, and 32885 the message with which
+// the label hands the program an identifier to act on. Sent, not posted,
+// so that the label has acted on it by the time the probe ends.
+constexpr int kStatusLabelId = 150;
+constexpr UINT kLabelFeedbackMessage = 32885;
+
+void SendFeedback(HWND hwnd, WPARAM id) {
+    const HWND label = GetDlgItem(hwnd, kStatusLabelId);
+    DWORD_PTR result = 0;
+    const bool sent = label && SendMessageTimeoutA(label, kLabelFeedbackMessage, id, 0, SMTO_ABORTIFHUNG, 5000,
+                                                   &result);
+    std::printf("feedback_sent=%d\n", sent ? 1 : 0);
 }
 
 void ReportChild(HWND parent, HWND child, int order) {
@@ -194,8 +243,7 @@ bool ReadRemote(HANDLE process, DWORD address, void* out, SIZE_T size) {
 // directory shows, not what a child of ours would inherit. Prints
 // cwd_error=STEP CODE when a step fails.
 void ReportWorkingDirectory(HWND hwnd) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
+    const DWORD pid = ProcessOf(hwnd);
     const auto query = reinterpret_cast<QueryInformationProcess>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
     if (query == nullptr) {
@@ -258,7 +306,8 @@ void ReportDesktop() {
 
 void Report(HWND hwnd, bool closeBox, bool workingDirectory) {
     std::printf("found=1\n");
-    std::printf("hwnd=0x%08lX\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
+    std::printf("hwnd=%s\n", HandleText(hwnd).c_str());
+    std::printf("pid=%lu\n", static_cast<unsigned long>(ProcessOf(hwnd)));
     std::printf("class=%s\n", ClassOf(hwnd).c_str());
     const char* source = "";
     PrintText("title", WindowText(hwnd, source));
@@ -301,10 +350,21 @@ int main(int argc, char** argv) {
     bool close = false;
     bool closeBox = false;
     bool workingDirectory = false;
+    bool all = false;
+    HWND wanted = nullptr;
+    bool feedback = false;
+    WPARAM feedbackId = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--class" && i + 1 < argc) {
             className = argv[++i];
+        } else if (arg == "--hwnd" && i + 1 < argc) {
+            wanted = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(argv[++i], nullptr, 16)));
+        } else if (arg == "--all") {
+            all = true;
+        } else if (arg == "--feedback" && i + 1 < argc) {
+            feedback = true;
+            feedbackId = static_cast<WPARAM>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--wait" && i + 1 < argc) {
             waitSeconds = std::atof(argv[++i]);
         } else if (arg == "--gone" && i + 1 < argc) {
@@ -330,17 +390,23 @@ int main(int argc, char** argv) {
         return gone ? 0 : 1;
     }
 
+    if (all) {
+        ReportAll(className);
+        return 0;
+    }
+
     const DWORD deadline = GetTickCount() + static_cast<DWORD>(waitSeconds * 1000);
-    HWND hwnd = FindVisibleTopLevel(className);
+    HWND hwnd = FindVisibleTopLevel(className, wanted);
     while (!hwnd && static_cast<LONG>(deadline - GetTickCount()) > 0) {
         Sleep(50);
-        hwnd = FindVisibleTopLevel(className);
+        hwnd = FindVisibleTopLevel(className, wanted);
     }
     if (!hwnd) {
         std::printf("found=0\n");
         return 1;
     }
     Report(hwnd, closeBox, workingDirectory);
+    if (feedback) SendFeedback(hwnd, feedbackId);
     if (close) std::printf("close_posted=%d\n", PostMessageA(hwnd, WM_CLOSE, 0, 0) ? 1 : 0);
     std::fflush(stdout);
     return 0;
