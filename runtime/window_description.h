@@ -144,6 +144,10 @@ struct UnitDescription {
 enum class Event { kCreated, kPeriodic, kFeedback, kClicked };
 inline constexpr int kEventKinds = 4;
 
+// The message that raises a label's feedback event: its wParam and lParam
+// become the handler's two arguments.
+inline constexpr uint32_t kLabelFeedbackMessage = 32885;
+
 // Names a handler of the program. Its meaning is the program's own: the
 // runtime only matches it against the handler table it is given.
 using HandlerId = uint32_t;

@@ -1,7 +1,10 @@
 #include "ui/main_window_bindings.h"
 
 #include "clicker/clicker_controller.h"
+#include "clicker/hotkey_feedback.h"
 #include "platform/win32_clicker_port.h"
+#include "runtime/win32/hotkey_service.h"
+#include "runtime/win32/runtime.h"
 #include "ui/main_window_description.h"
 
 namespace ui {
@@ -14,9 +17,19 @@ void StartClicking() { clicker::StartClicking(port); }
 void StopClicking() { clicker::StopClicking(port); }
 void ClickTick() { clicker::ClickTick(port); }
 
-// The label's feedback channel carries the global hotkeys' identifiers;
-// they are not registered yet, so nothing arrives here for now.
-void OnHotkeyFeedback(int32_t /*first*/, int32_t /*second*/) {}
+// The status label's feedback event carries the global hotkeys.
+void OnHotkeyFeedback(int32_t first, int32_t second) { clicker::OnHotkeyFeedback(port, first, second); }
+
+// F5 and then F6, without modifiers, for MainWindow, told to the status
+// label. The handles are looked up afresh for each, and a key that another
+// program holds is silently absent.
+void RegisterHotkeys() {
+    for (const int32_t key : {clicker::kStartKey, clicker::kStopKey}) {
+        const HWND window = runtime::LookupHandle({kMainWindowId, kWindowUnit});
+        const HWND label = runtime::LookupHandle({kMainWindowId, kStatusLabelUnit});
+        runtime::RegisterGlobalHotkey(window, label, clicker::kNoModifier, key);
+    }
+}
 
 constexpr runtime::HandlerEntry kHandlers[] = {
     {kOnWindowCreated, OnWindowCreated, nullptr},
@@ -37,7 +50,8 @@ const runtime::StoredProgram& MainWindowProgram() { return kProgram; }
 void OnWindowCreated() {
     // 1. The control skin, style 1: the buttons and the delay box take its
     //    look before the window is first shown. (Not built yet.)
-    // 2. The global hotkeys F5 and F6. (Not built yet.)
+    // 2. The global hotkeys F5 and F6.
+    RegisterHotkeys();
 }
 
 }  // namespace ui

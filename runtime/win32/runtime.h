@@ -21,7 +21,7 @@ struct ControlRef {
 };
 
 // The label's feedback channel: wParam and lParam become the two arguments.
-inline constexpr UINT LabelFeedbackMessage = 32885;
+inline constexpr UINT LabelFeedbackMessage = kLabelFeedbackMessage;
 
 // Child-window identifiers: 100 for the first control created, then +10.
 inline constexpr int kFirstChildId = 100;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/win32/handles.h"
+#include "runtime/win32/hotkey_service.h"
 #include "runtime/win32/runtime.h"
 #include "ui/main_window_description.h"
 #include "window_fixture.h"
@@ -86,6 +87,55 @@ const struct {
     {"fail-timer", {runtime::kTimerClass, true}},
 };
 
+// The hotkey service, one per process, exercised as the program uses it. A
+// recorder stands in front of the window's own procedure before the
+// service puts its own in front of both, so the log shows who saw a message
+// first.
+runtime::WindowSubclass* windowOwn = nullptr;
+
+LRESULT CALLBACK RecordWindowOwn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_HOTKEY) Log("window hotkey " + std::to_string(wParam));
+    return windowOwn->CallPrevious(hwnd, message, wParam, lParam);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += (all.empty() ? "" : ", ") + line;
+    return all.empty() ? "nothing" : all;
+}
+
+void PressKey(BYTE key) {
+    keybd_event(key, 0, 0, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+}
+
+void RunHotkeys() {
+    const HWND window = runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit});
+    const HWND label = runtime::LookupHandle({ui::kMainWindowId, ui::kStatusLabelUnit});
+    runtime::WindowSubclass own(window, RecordWindowOwn);
+    windowOwn = &own;
+    const int32_t f5 = runtime::RegisterGlobalHotkey(window, label, 0, VK_F5);
+    const int32_t f6 = runtime::RegisterGlobalHotkey(window, label, 0, VK_F6);
+    Say("F5 " + std::to_string(f5) + ", F6 " + std::to_string(f6));
+
+    const auto step = [](const std::string& what, const std::function<void()>& action) {
+        HandlerLog().clear();
+        action();
+        Say(what + ": " + Joined(HandlerLog()));
+    };
+    for (const WPARAM id : {33001u, 33000u, 33003u})
+        step("WM_HOTKEY " + std::to_string(id), [&] { SendMessageA(window, WM_HOTKEY, id, MAKELPARAM(0, VK_F5)); });
+    step("feedback from elsewhere", [&] { SendMessageA(label, runtime::LabelFeedbackMessage, 33002, 7); });
+    // Real keys through the system's input: a press arrives as a posted
+    // hotkey message, or, when someone else holds the key, not here at all.
+    for (const auto& [name, key] : {std::pair<const char*, BYTE>{"F5", VK_F5}, {"F6", VK_F6}}) {
+        step(std::string(name) + " pressed", [key = key] {
+            PressKey(key);
+            PumpUntil([] { return HandlerLog().size() >= 2; }, 2000);
+        });
+    }
+}
+
 }  // namespace
 
 const runtime::StoredProgram& TestProgram() { return kMainWindowProgram; }
@@ -143,6 +193,10 @@ int RunChild(const char* mode) {
         PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
         runtime::RunMessageLoop();
         Say(PeekMessageA(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE) ? "loop took nothing" : "loop took messages");
+        return 0;
+    }
+    if (m == "hotkeys") {
+        RunHotkeys();
         return 0;
     }
     if (m == "icons") {

@@ -1,0 +1,44 @@
+#include "runtime/win32/hotkey_service.h"
+
+#include "runtime/hotkey_rules.h"
+#include "runtime/win32/handles.h"
+#include "runtime/window_description.h"
+
+namespace runtime {
+namespace {
+
+HWND ToHwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
+
+class Win32HotkeySystem final : public HotkeySystem {
+public:
+    bool ReplaceWindowProcedure(WindowHandle window) override {
+        procedure = WindowSubclass(ToHwnd(window), HotkeyWindowProc);
+        return procedure.installed();
+    }
+    bool RegisterHotKey(WindowHandle window, uint32_t id, uint32_t flags, uint32_t keyCode) override {
+        return ::RegisterHotKey(ToHwnd(window), static_cast<int>(id), flags, keyCode) != FALSE;
+    }
+    void SendFeedback(WindowHandle label, uint32_t id) override {
+        SendMessageA(ToHwnd(label), kLabelFeedbackMessage, id, 0);
+    }
+
+    // Never given back: the hotkeys and the procedure go with the window.
+    WindowSubclass procedure;
+};
+
+constinit Win32HotkeySystem hotkeySystem;
+constinit HotkeyService hotkeyService(hotkeySystem);
+
+}  // namespace
+
+int32_t RegisterGlobalHotkey(HWND window, HWND label, int32_t modifierCode, int32_t keyCode) {
+    return hotkeyService.RegisterGlobalHotkey(reinterpret_cast<WindowHandle>(window),
+                                              reinterpret_cast<WindowHandle>(label), modifierCode, keyCode);
+}
+
+LRESULT CALLBACK HotkeyWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    hotkeyService.OnWindowMessage(message, wParam);
+    return hotkeySystem.procedure.CallPrevious(hwnd, message, wParam, lParam);
+}
+
+}  // namespace runtime
