@@ -884,21 +884,21 @@ def hotkey_session(h, report):
         raise StepError("the window did not open")
     if not h.type_delay(facts, "100"):
         raise StepError("typing 100 did not reach the delay box")
-    h.put_target_in_front()
-    # Each step starts off, with click_target in front; one that cannot go
-    # on fails alone, and 停止 and a click on the target set the next up.
+    # Each step starts off, with click_target in front: one that failed
+    # and left the clicking on would make the next pass without a key.
     steps = [("F5 and F6", check_keys_from_anywhere), ("Ctrl+F5 and Shift+F5", check_modified_f5),
              ("F5 F6 in quick succession", check_quick_f5_f6), ("F5 held down", check_held_f5),
              ("feedback message", lambda *a: check_feedback_message(*a, facts))]
     for name, step in steps:
+        if h.status_text() != STATUS_OFF:
+            h.click(stop_button(facts))
+            if not h.wait_status(STATUS_OFF):
+                raise StepError(f"停止 did not stop the clicking before the step {name!r}")
+        h.put_target_in_front()
         try:
             step(h, report)
         except StepError as error:
             report.check(f"h. the step {name!r} went on to its end", False, str(error))
-            h.click(stop_button(facts))
-            if not h.wait_status(STATUS_OFF):
-                raise StepError("停止 did not stop the clicking") from error
-            h.put_target_in_front()
     h.close_program(clicker)
 
 
@@ -972,7 +972,8 @@ def second_copy_session(h, report):
     on = h.wait_status(STATUS_ON, select=one)
     clicks = bool(on and h.wait_presses(base + 3, timeout=5))
     if not report.check("j. with a second copy running, F5 starts the first", on and clicks,
-                        f"first copy's status {h.status_text(*one)!r}; {h.where()}"):
+                        f"first copy's status {h.status_text(*one)!r}"
+                        + (f", {h.settled_counts()['down'] - base} presses" if clicks else f"; {h.where()}")):
         raise StepError("F5 did not start the first copy: nothing for F6 to stop")
     time.sleep(0.3)
     report.check("j. ... and leaves the second copy off", h.status_text(*two) == STATUS_OFF,
