@@ -60,10 +60,12 @@ TARGET_POINT = (TARGET_RECT[0] + TARGET_RECT[2] // 2, TARGET_RECT[1] + TARGET_RE
 RATE_WINDOW_S = 3.0
 RATE_BAND = (15, 40)  # pairs in RATE_WINDOW_S at a 100 ms period
 
-# The clicker's global hotkeys and the identifiers it registers them under.
+# The clicker's global hotkeys, the identifiers it registers them under, and
+# two keys that nobody takes.
 VK_F5, VK_F6, VK_F7, VK_F8 = 116, 117, 118, 119
 HOTKEY_START, HOTKEY_STOP = 33001, 33002
-TARGET_TITLE = "^click target$"  # click_target's X window
+# click_target's X window, by its title.
+TARGET_TITLE = "^click target$"
 # Where the hotkey holder shows itself: below the target, clear of both.
 HOLDER_POINT = (TARGET_RECT[0], TARGET_RECT[1] + TARGET_RECT[3] + 20)
 
@@ -656,8 +658,8 @@ def main():
 def run(h, report):
     # Synchronous first: the Wine server is up before two programs start at
     # once. The caption is Wine's own (no window manager draws one here), so
-    # that its close box exists; relay tracing is narrowed to the clicking calls and
-    # the hotkey registrations.
+    # that its close box exists; relay tracing is narrowed to the clicking
+    # calls and the hotkey registrations.
     reg = os.path.join(h.work, "e2e.reg")
     with open(reg, "w", encoding="ascii") as f:
         f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n\"Decorated\"=\"N\"\n\n"
@@ -735,7 +737,7 @@ def press(h, *keys):
 
 @contextlib.contextmanager
 def key_repeat():
-    """X key auto-repeat on, faster than ten a second, for the block; the display's settings are put back after.
+    """X key auto-repeat on and faster than ten a second for the block; the display's settings come back after.
 
     Xvfb repeats keys held down by XTest (xdotool keydown) itself once
     repeat is on, as a real keyboard's would: no need to fake repeats with
@@ -970,10 +972,10 @@ def second_copy_session(h, report):
     base = h.settled_counts()["down"]
     press(h, "F5")
     on = h.wait_status(STATUS_ON, select=one)
-    clicks = bool(on and h.wait_presses(base + 3, timeout=5))
-    if not report.check("j. with a second copy running, F5 starts the first", on and clicks,
+    got = on and h.wait_presses(base + 3, timeout=5)
+    if not report.check("j. with a second copy running, F5 starts the first", got,
                         f"first copy's status {h.status_text(*one)!r}"
-                        + (f", {h.settled_counts()['down'] - base} presses" if clicks else f"; {h.where()}")):
+                        + (f", {got['down'] - base} presses" if got else f"; {h.where()}")):
         raise StepError("F5 did not start the first copy: nothing for F6 to stop")
     time.sleep(0.3)
     report.check("j. ... and leaves the second copy off", h.status_text(*two) == STATUS_OFF,
