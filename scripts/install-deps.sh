@@ -12,7 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     wine wine32 fonts-wine
     xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
-    fonts-wqy-microhei locales
+    fonts-wqy-microhei fonts-wqy-zenhei locales
     python3 python3-pefile
 )
 

@@ -3,12 +3,15 @@
 #include "clicker/clicker_controller.h"
 #include "clicker/hotkey_feedback.h"
 #include "platform/win32_clicker_port.h"
+#include "runtime/win32/control_skin.h"
 #include "runtime/win32/hotkey_service.h"
 #include "runtime/win32/runtime.h"
 #include "ui/main_window_description.h"
 
 namespace ui {
 namespace {
+
+constexpr int32_t kSkinStyle = 1;
 
 constinit platform::Win32ClickerPort port({kMainWindowId, kStatusLabelUnit}, {kMainWindowId, kDelayBoxUnit},
                                           {kMainWindowId, kTimerUnit});
@@ -47,10 +50,10 @@ constinit const runtime::StoredProgram kProgram = {kWindows, kHandlers};
 
 const runtime::StoredProgram& MainWindowProgram() { return kProgram; }
 
+// Before the window is first shown: the buttons and the delay box are never
+// seen without the skin. Its result is of no use here.
 void OnWindowCreated() {
-    // 1. The control skin, style 1: the buttons and the delay box take its
-    //    look before the window is first shown. (Not built yet.)
-    // 2. The global hotkeys F5 and F6.
+    runtime::SetSkinStyle(kSkinStyle);
     RegisterHotkeys();
 }
 

@@ -47,17 +47,25 @@ struct GdiObjectTraits {
 struct IconTraits {
     static void Release(HICON icon) { DestroyIcon(icon); }
 };
+struct MemoryDcTraits {
+    static void Release(HDC dc) { DeleteDC(dc); }
+};
 
 // A brush, pen, font, bitmap or region that this code created.
 template <typename Handle>
 using GdiObject = UniqueHandle<Handle, GdiObjectTraits>;
 using Brush = GdiObject<HBRUSH>;
 using Icon = UniqueHandle<HICON, IconTraits>;
+// A DC of this code's own, from CreateCompatibleDC.
+using MemoryDc = UniqueHandle<HDC, MemoryDcTraits>;
 
-// A window's DC from GetDC, released with ReleaseDC.
+// A window's DC from GetDC, or of the whole window, frame included, from
+// GetWindowDC; released with ReleaseDC.
 class WindowDc {
 public:
-    explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+    enum Area { kClient, kWholeWindow };
+    explicit WindowDc(HWND hwnd, Area area = kClient)
+        : hwnd_(hwnd), dc_(area == kWholeWindow ? GetWindowDC(hwnd) : GetDC(hwnd)) {}
     ~WindowDc() {
         if (dc_ != nullptr) ReleaseDC(hwnd_, dc_);
     }
@@ -102,10 +110,13 @@ private:
 };
 
 // A window procedure put in front of a window's own. Messages that it does
-// not keep go on through CallPrevious. Removing it gives the window its
-// procedure back only while this one is still in front: a procedure put in
-// front of it later would otherwise be cut out of the chain, so then the
-// chain is left as it is.
+// not keep go on through CallPrevious.
+//
+// Removing it gives the window its procedure back only while this one is
+// still in front: a procedure put in front of it later would otherwise be
+// cut out of the chain. Then Remove says so and the subclass stays in
+// place; its procedure goes on being called, so its owner must keep it
+// until the window is destroyed.
 class WindowSubclass {
 public:
     WindowSubclass() = default;
@@ -138,12 +149,16 @@ public:
         return CallWindowProcA(previous_, hwnd, message, wParam, lParam);
     }
 
-    void Remove() {
-        if (hwnd_ == nullptr) return;
-        if (IsWindow(hwnd_) &&
-            reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd_, GWL_WNDPROC)) == procedure_)
+    // True when nothing of this subclass is left in the window's chain:
+    // given back, never installed, or the window is gone.
+    bool Remove() {
+        if (hwnd_ == nullptr) return true;
+        if (IsWindow(hwnd_)) {
+            if (reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd_, GWL_WNDPROC)) != procedure_) return false;
             SetWindowLongA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG>(previous_));
+        }
         hwnd_ = nullptr;
+        return true;
     }
 
 private:

@@ -125,20 +125,23 @@ TEST_F(HandlesTest, ASubclassGoesInFrontAndLeavesTheChainWhole) {
         ASSERT_TRUE(subclass.installed());
         EXPECT_EQ(subclass.previous(), OwnProcedure);
         EXPECT_TRUE(SameSequence({"front", "own"}, Send()));
-        subclass.Remove();
-        EXPECT_EQ(Procedure(), OwnProcedure);
-        EXPECT_TRUE(SameSequence({"own"}, Send()));
     }
-    // One put in front of ours later stays in the chain when ours goes.
-    {
-        runtime::WindowSubclass subclass(hwnd_, FrontProcedure);
-        front = &subclass;
-        laterPrevious = reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG>(LaterProcedure)));
-        EXPECT_TRUE(SameSequence({"later", "front", "own"}, Send()));
-    }
+    EXPECT_EQ(Procedure(), OwnProcedure) << "the subclass outlived its owner";
+    EXPECT_TRUE(SameSequence({"own"}, Send()));
+
+    // One put in front of ours later stays in the chain: ours cannot go
+    // until it has gone.
+    runtime::WindowSubclass subclass(hwnd_, FrontProcedure);
+    front = &subclass;
+    laterPrevious = reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG>(LaterProcedure)));
+    EXPECT_FALSE(subclass.Remove());
+    EXPECT_TRUE(subclass.installed());
     EXPECT_EQ(Procedure(), LaterProcedure);
     EXPECT_TRUE(SameSequence({"later", "front", "own"}, Send())) << "the chain was cut";
-    SetWindowLongA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG>(OwnProcedure));
+    SetWindowLongA(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG>(laterPrevious));
+    EXPECT_TRUE(subclass.Remove());
+    EXPECT_EQ(Procedure(), OwnProcedure);
+    EXPECT_TRUE(SameSequence({"own"}, Send()));
     front = nullptr;
 }
 

@@ -25,9 +25,50 @@ clicker_ensure_display() {
     return 1
 }
 
-# Creates the prefix once; the lock keeps parallel tests from racing on it.
-# wineboot is synchronous, so the wine server is up before two programs
-# start at once.
+# The font that stands in for SimSun here: Debian's fonts-wqy-zenhei, whose
+# Sharp face carries bitmaps drawn for 12 to 16 pixels, as SimSun does.
+CLICKER_UI_FONT="WenQuanYi Zen Hei Sharp"
+
+# The faces a Chinese Windows draws window texts with, each replaced by
+# CLICKER_UI_FONT, as .reg lines that clear the key first: the prefix gets
+# these replacements and no others. Wine creates DEFAULT_GUI_FONT, and from
+# it the caption and message box fonts, as 12 pixels of "MS Shell Dlg"; for
+# code page 936 it substitutes SimSun for that name and links Tahoma to
+# SimSun, as Windows does. None of these fonts is installed, so it would
+# fall back to whatever CJK font fontconfig offers, wider than SimSun. A
+# replacement is a family of that name made of another font's faces; Wine
+# skips it where a real font of the name is installed.
+clicker_font_replacements() {
+    printf '[-HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
+    local face
+    for face in SimSun NSimSun 宋体 新宋体 "MS Shell Dlg" "MS Shell Dlg 2" Tahoma "MS Sans Serif"; do
+        printf '"%s"="%s"\n' "$face" "$CLICKER_UI_FONT"
+    done
+}
+
+# Imports the replacements unless the prefix has these very ones already:
+# an old prefix gets them as well as a new one. Programs read them when
+# they start.
+clicker_ensure_fonts() {
+    local wanted stamp="$WINEPREFIX/.clicker-fonts" reg
+    wanted=$(clicker_font_replacements)
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then return 0; fi
+    reg=$(mktemp --suffix=.reg)
+    # regedit reads UTF-16 files as Unicode; 宋体 needs that.
+    { printf '\xff\xfe'; printf 'Windows Registry Editor Version 5.00\r\n\r\n%s\r\n' "${wanted//$'\n'/$'\r\n'}" | iconv -f UTF-8 -t UTF-16LE; } >"$reg"
+    wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || true
+    rm -f "$reg"
+    if wine reg query 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Shell Dlg' >/dev/null 2>&1; then
+        printf '%s' "$wanted" >"$stamp"
+    else
+        echo "wine-env: the font replacements did not get into $WINEPREFIX" >&2
+    fi
+}
+
+# Creates the prefix once, and brings the font replacements of an older one
+# up to date; the lock keeps parallel tests from racing on it. wineboot is
+# synchronous, so the wine server is up before two programs start at once.
 clicker_ensure_prefix() {
     mkdir -p "$(dirname "$WINEPREFIX")"
     (
@@ -40,8 +81,11 @@ clicker_ensure_prefix() {
             if [ "${CLICKER_WM:-0}" != 1 ]; then
                 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
             fi
+            clicker_ensure_fonts
             wineserver -w
             touch "$WINEPREFIX/.clicker-ready"
+        else
+            clicker_ensure_fonts
         fi
     ) 9>"$WINEPREFIX.lock"
 }

@@ -1,0 +1,260 @@
+#include "runtime/win32/control_skin.h"
+
+#include <new>
+
+#include "runtime/skin_rules.h"
+#include "runtime/win32/handles.h"
+#include "runtime/win32/heap.h"
+#include "runtime/win32/skin_paint.h"
+
+namespace runtime {
+namespace {
+
+// A window the skin has taken over, with the procedure it had before.
+struct SkinnedWindow {
+    HWND hwnd = nullptr;
+    SkinKind kind = SkinKind::kNone;
+    WindowSubclass procedure;
+    bool hot = false;  // the mouse is over it, and TrackMouseEvent watches for its leaving
+    // Off, the skin could not take itself out of the chain (a procedure was
+    // put in front of it later): it passes everything on unchanged until it
+    // is switched on again.
+    bool active = true;
+    SkinnedWindow* next = nullptr;
+};
+
+struct SkinState {
+    int32_t style = 0;
+    WindowsHook hook;
+    SkinnedWindow* windows = nullptr;
+};
+
+constinit SkinState skinState;
+
+SkinnedWindow* Find(HWND hwnd) {
+    for (SkinnedWindow* w = skinState.windows; w != nullptr; w = w->next)
+        if (w->hwnd == hwnd) return w;
+    return nullptr;
+}
+
+void Forget(SkinnedWindow* window) {
+    for (SkinnedWindow** link = &skinState.windows; *link != nullptr; link = &(*link)->next) {
+        if (*link == window) {
+            *link = window->next;
+            break;
+        }
+    }
+    HeapRecord<SkinnedWindow>::Destroy(window);
+}
+
+bool HasText(HWND hwnd) { return GetWindowTextLengthA(hwnd) > 0; }
+
+SkinKind KindOf(HWND hwnd) {
+    char className[64] = {};
+    char parentClassName[64] = {};
+    GetClassNameA(hwnd, className, sizeof className);
+    if (const HWND parent = GetAncestor(hwnd, GA_PARENT)) GetClassNameA(parent, parentClassName, sizeof parentClassName);
+    return ClassifyForSkin({.className = className,
+                            .style = static_cast<uint32_t>(GetWindowLongA(hwnd, GWL_STYLE)),
+                            .hasText = HasText(hwnd),
+                            .parentClassName = parentClassName});
+}
+
+void Redraw(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW); }
+
+// Takes a window over, unless it is of no skinned class or already taken.
+void TakeOver(HWND hwnd) {
+    if (SkinnedWindow* known = Find(hwnd)) {
+        if (!known->active) {
+            known->active = true;
+            Redraw(hwnd);
+        }
+        return;
+    }
+    const SkinKind kind = KindOf(hwnd);
+    if (kind == SkinKind::kNone) return;
+    HeapRecord<SkinnedWindow> record;
+    record->hwnd = hwnd;
+    record->kind = kind;
+    record->procedure = WindowSubclass(hwnd, SkinWindowProc);
+    if (!record->procedure.installed()) return;
+    record->next = skinState.windows;
+    skinState.windows = record.release();
+    Redraw(hwnd);
+}
+
+BOOL CALLBACK TakeOverChild(HWND hwnd, LPARAM) {
+    TakeOver(hwnd);
+    return TRUE;
+}
+
+BOOL CALLBACK TakeOverTopLevel(HWND hwnd, LPARAM) {
+    TakeOver(hwnd);
+    EnumChildWindows(hwnd, TakeOverChild, 0);  // every descendant, not only the children
+    return TRUE;
+}
+
+// Windows of a skinned class that the thread creates later are taken over
+// as they receive WM_CREATE.
+LRESULT CALLBACK WatchCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (call.message == WM_CREATE) TakeOver(call.hwnd);
+    }
+    return CallNextHookEx(skinState.hook.get(), code, wParam, lParam);
+}
+
+int32_t SwitchOn() {
+    EnumThreadWindows(GetCurrentThreadId(), TakeOverTopLevel, 0);
+    skinState.hook = WindowsHook(WH_CALLWNDPROC, WatchCreation);
+    return 1;
+}
+
+int32_t SwitchOff() {
+    if (!skinState.hook.installed()) return 0;
+    for (SkinnedWindow* w = skinState.windows; w != nullptr;) {
+        SkinnedWindow* const next = w->next;
+        const HWND hwnd = w->hwnd;
+        if (w->procedure.Remove()) Forget(w);
+        else w->active = false;  // still in the chain, below a procedure put in front later
+        Redraw(hwnd);
+        w = next;
+    }
+    return skinState.hook.Remove();
+}
+
+skin::PaintState StateOf(const SkinnedWindow& w) { return {.style = skinState.style, .hot = w.hot}; }
+
+// After the control's own procedure has handled one of these, its look may
+// have changed, and the classic one may have been drawn over ours.
+bool MayChangeTheLook(UINT message) {
+    switch (message) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+        case WM_SETTEXT:
+        case WM_SETFONT:
+        case WM_STYLECHANGED:
+        case WM_UPDATEUISTATE:
+        case WM_SYSCOLORCHANGE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CAPTURECHANGED:
+        case BM_SETSTATE:
+        case BM_SETCHECK:
+        case BM_SETSTYLE:
+        case EM_SETREADONLY:
+        case CB_SHOWDROPDOWN:
+        case CB_SETCURSEL: return true;
+        default: return false;
+    }
+}
+
+// The mouse entered (a move without the left button held) or left: a change
+// of its own.
+void FollowHover(SkinnedWindow& w, UINT message, WPARAM wParam) {
+    if (message == WM_MOUSEMOVE && !w.hot && !(wParam & MK_LBUTTON)) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, w.hwnd, 0};
+        w.hot = TrackMouseEvent(&track) != FALSE;
+    } else if (message == WM_MOUSELEAVE) {
+        w.hot = false;
+    }
+}
+
+void RepaintNow(const SkinnedWindow& w) {
+    if (!IsWindowVisible(w.hwnd)) return;
+    if (skin::PaintsClientArea(w.kind)) {
+        RedrawWindow(w.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return;
+    }
+    if (w.kind == SkinKind::kComboBox) {
+        const WindowDc dc(w.hwnd);
+        skin::PaintComboBoxOverlay(w.hwnd, dc.get(), StateOf(w));
+        return;
+    }
+    const WindowDc dc(w.hwnd, WindowDc::kWholeWindow);
+    skin::PaintFrame(w.kind, w.hwnd, dc.get(), StateOf(w));
+}
+
+LRESULT PaintClient(const SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam) {
+    if (message == WM_PRINTCLIENT) {
+        skin::PaintClientArea(w.kind, hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
+        return 0;
+    }
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(hwnd, &ps);
+    skin::PaintClientArea(w.kind, hwnd, dc, StateOf(w));
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// Controls whose client area is the skin's: it paints it whole.
+LRESULT ClientAreaMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+        case WM_PRINTCLIENT: return PaintClient(w, hwnd, message, wParam);
+        case WM_ERASEBKGND: return 1;  // the paint covers everything
+        default: break;
+    }
+    const bool wasHot = w.hot;
+    FollowHover(w, message, wParam);
+    const LRESULT result = w.procedure.CallPrevious(hwnd, message, wParam, lParam);
+    if (w.hot != wasHot || MayChangeTheLook(message) || (w.kind == SkinKind::kUpDown && message == WM_MOUSEMOVE))
+        RepaintNow(w);
+    return result;
+}
+
+// Controls that paint their own client area: the skin draws over their
+// frame (and a combo box's button) after they have painted.
+LRESULT OverlayMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool wasHot = w.hot;
+    FollowHover(w, message, wParam);
+    const LRESULT result = w.procedure.CallPrevious(hwnd, message, wParam, lParam);
+    const bool combo = w.kind == SkinKind::kComboBox;
+    switch (message) {
+        case WM_NCPAINT:
+            if (!combo) RepaintNow(w);
+            break;
+        case WM_PAINT:
+            if (combo) RepaintNow(w);
+            break;
+        case WM_PRINTCLIENT:
+            if (combo) skin::PaintComboBoxOverlay(hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
+            break;
+        case WM_PRINT:
+            if (!combo && (lParam & PRF_NONCLIENT))
+                skin::PaintFrame(w.kind, hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
+            break;
+        default:
+            if (w.hot != wasHot || MayChangeTheLook(message)) RepaintNow(w);
+            break;
+    }
+    return result;
+}
+
+}  // namespace
+
+LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    SkinnedWindow* const w = Find(hwnd);
+    if (w == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not ours: cannot happen
+    if (message == WM_NCDESTROY) {
+        const LRESULT result = w->procedure.CallPrevious(hwnd, message, wParam, lParam);
+        Forget(w);
+        return result;
+    }
+    if (!w->active) return w->procedure.CallPrevious(hwnd, message, wParam, lParam);
+    return skin::PaintsClientArea(w->kind) ? ClientAreaMessage(*w, hwnd, message, wParam, lParam)
+                                           : OverlayMessage(*w, hwnd, message, wParam, lParam);
+}
+
+int32_t SetSkinStyle(int32_t style) {
+    skinState.style = style;
+    if (!IsSkinStyle(style)) return SwitchOff();
+    SwitchOff();
+    return SwitchOn();
+}
+
+}  // namespace runtime
