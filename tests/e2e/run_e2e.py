@@ -7,7 +7,8 @@ clicks and types. Helpers of ours watch it: click_target.exe, a window that
 counts the presses and releases that reach it and notes the keys it gets,
 window_probe.exe, which reports the clicker's window, controls and working
 folder from outside, and hotkey_holder.exe, another program that takes bare
-F5 before the clicker can.
+F5 before the clicker can. Screenshots of the skinned buttons are checked
+at their pixels (skin_look.py).
 
 Each check prints one PASS or FAIL line; the last line counts them. Every
 wait is bounded, and everything started here is ended on the way out.
@@ -28,6 +29,7 @@ import traceback
 from harness import (EDIT_ID, HOTKEY_START, HOTKEY_STOP, START_ID, STATUS_ID, STATUS_OFF, STATUS_ON,
                      STOP_ID, TARGET_POINT, TARGET_RECT, TITLE, VK_F5, VK_F6, VK_F8, Harness, Report,
                      StepError, centre, log, parse_rect, read_key_values, wait_for, windows_path)
+from skin_look import look_session
 
 WINDOW_SIZE = (177, 156)
 
@@ -404,7 +406,7 @@ def run(h, report):
     if not wait_for(h.counts, timeout=20):
         raise StepError("click_target did not start")
 
-    sessions = [("first session", first_session), ("hotkey session", hotkey_session),
+    sessions = [("first session", first_session), ("look session", look_session), ("hotkey session", hotkey_session),
                 ("traced session", check_relay_trace), ("held F5 session", held_f5_session),
                 ("second copy session", second_copy_session), ("working folder session", check_working_folder)]
     for name, session in sessions:

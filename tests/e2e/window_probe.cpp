@@ -21,6 +21,11 @@
 //                    feedback_sent=1 or 0
 //   --close          post WM_CLOSE to the window after reporting it
 //
+// focus=ID is the control ID of the window thread's focus (0: none, or a
+// window that is no child); syscolor.btnface= and syscolor.window= are the
+// system's button face and window colours as R,G,B, which the clicker's
+// own painting uses as well.
+//
 // close_box=X,Y is the centre of the caption's close box in screen pixels,
 // found by asking the window itself (WM_NCHITTEST) where HTCLOSE lies: the
 // caption is drawn by whoever decorates the window, and the window's own
@@ -304,6 +309,20 @@ void ReportDesktop() {
     std::printf("lbutton_down=%d\n", (GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? 1 : 0);
 }
 
+// The focus of another thread: GetFocus only knows the caller's own.
+void ReportFocus(HWND hwnd) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+    const bool known = GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr && IsChild(hwnd, info.hwndFocus);
+    std::printf("focus=%d\n", known ? GetDlgCtrlID(info.hwndFocus) : 0);
+}
+
+void PrintColour(const char* key, int index) {
+    const COLORREF c = GetSysColor(index);
+    std::printf("%s=%d,%d,%d\n", key, GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 void Report(HWND hwnd, bool closeBox, bool workingDirectory) {
     std::printf("found=1\n");
     std::printf("hwnd=%s\n", HandleText(hwnd).c_str());
@@ -327,6 +346,9 @@ void Report(HWND hwnd, bool closeBox, bool workingDirectory) {
     std::printf("exstyle=0x%08lX\n", static_cast<unsigned long>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
     std::printf("visible=%d\n", IsWindowVisible(hwnd) ? 1 : 0);
     std::printf("foreground=%d\n", GetForegroundWindow() == hwnd ? 1 : 0);
+    ReportFocus(hwnd);
+    PrintColour("syscolor.btnface", COLOR_BTNFACE);
+    PrintColour("syscolor.window", COLOR_WINDOW);
 
     // Children from the top of the stacking order down.
     std::string ids;
