@@ -8,7 +8,8 @@ counts the presses and releases that reach it and notes the keys it gets,
 window_probe.exe, which reports the clicker's window, controls and working
 folder from outside, and hotkey_holder.exe, another program that takes bare
 F5 before the clicker can. Screenshots of the skinned buttons are checked
-at their pixels (skin_look.py).
+at their pixels (skin_look.py), and a relay trace counts the GDI objects the
+clicker creates and deletes (gdi_leaks.py).
 
 Each check prints one PASS or FAIL line; the last line counts them. Every
 wait is bounded, and everything started here is ended on the way out.
@@ -29,6 +30,7 @@ import traceback
 from harness import (EDIT_ID, HOTKEY_START, HOTKEY_STOP, START_ID, STATUS_ID, STATUS_OFF, STATUS_ON,
                      STOP_ID, TARGET_POINT, TARGET_RECT, TITLE, VK_F5, VK_F6, VK_F8, Harness, Report,
                      StepError, centre, log, parse_rect, read_key_values, wait_for, windows_path)
+from gdi_leaks import gdi_leak_session
 from skin_look import look_session
 
 WINDOW_SIZE = (177, 156)
@@ -365,7 +367,13 @@ def main():
     parser.add_argument("hotkey_holder")
     parser.add_argument("--screenshot", default=os.environ.get("CLICKER_SCREENSHOT"))
     parser.add_argument("--work-dir", default=None)
+    parser.add_argument("--sessions", default=",".join(DEFAULT_SESSIONS),
+                        help=f"which to run, comma-separated, of: {', '.join(name for name, _ in SESSIONS)}")
     args = parser.parse_args()
+    args.sessions = args.sessions.split(",")
+    unknown = set(args.sessions) - {name for name, _ in SESSIONS}
+    if unknown:
+        parser.error(f"no session {', '.join(sorted(unknown))}")
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix="clicker-e2e-")
     os.makedirs(args.work_dir, exist_ok=True)
     args.screenshot = args.screenshot or os.path.join(args.work_dir, "screenshot.png")
@@ -406,10 +414,9 @@ def run(h, report):
     if not wait_for(h.counts, timeout=20):
         raise StepError("click_target did not start")
 
-    sessions = [("first session", first_session), ("look session", look_session), ("hotkey session", hotkey_session),
-                ("traced session", check_relay_trace), ("held F5 session", held_f5_session),
-                ("second copy session", second_copy_session), ("working folder session", check_working_folder)]
-    for name, session in sessions:
+    for name, session in SESSIONS:
+        if name not in h.args.sessions:
+            continue
         mark = len(h.processes)
         try:
             session(h, report)
@@ -719,6 +726,15 @@ def second_copy_session(h, report):
                  f"first {h.status_text(*one)!r}, second {h.status_text(*two)!r}, {detail}")
     h.close_program(second, *two)
     h.close_program(first, *one)
+
+
+# In the order they run. The GDI leak count is a test of its own: it takes
+# long, and the relay trace slows the clicker down while it runs.
+SESSIONS = [("first session", first_session), ("look session", look_session), ("hotkey session", hotkey_session),
+            ("traced session", check_relay_trace), ("held F5 session", held_f5_session),
+            ("second copy session", second_copy_session), ("working folder session", check_working_folder),
+            ("GDI leak session", gdi_leak_session)]
+DEFAULT_SESSIONS = [name for name, _ in SESSIONS if name != "GDI leak session"]
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ import collections
 import os
 import struct
 import subprocess
-import time
 import zlib
 
 from harness import EDIT_ID, START_ID, STOP_ID, TARGET_POINT, StepError, centre, log, parse_rect, wait_for
