@@ -7,7 +7,9 @@ clicks and types. Helpers of ours watch it: click_target.exe, a window that
 counts the presses and releases that reach it and notes the keys it gets,
 window_probe.exe, which reports the clicker's window, controls and working
 folder from outside, and hotkey_holder.exe, another program that takes bare
-F5 before the clicker can.
+F5 before the clicker can. Screenshots of the skinned buttons are checked
+at their pixels (skin_look.py), and a relay trace counts the GDI objects the
+clicker creates and deletes (gdi_leaks.py).
 
 Each check prints one PASS or FAIL line; the last line counts them. Every
 wait is bounded, and everything started here is ended on the way out.
@@ -25,9 +27,12 @@ import tempfile
 import time
 import traceback
 
-TITLE = "鼠标连点器ByPellorin"
-STATUS_ON = "当前状态：开启"
-STATUS_OFF = "当前状态：关闭"
+from harness import (EDIT_ID, HOTKEY_START, HOTKEY_STOP, START_ID, STATUS_ID, STATUS_OFF, STATUS_ON,
+                     STOP_ID, TARGET_POINT, TARGET_RECT, TITLE, VK_F5, VK_F6, VK_F8, Harness, Report,
+                     StepError, centre, log, parse_rect, read_key_values, wait_for, windows_path)
+from gdi_leaks import gdi_leak_session
+from skin_look import look_session
+
 WINDOW_SIZE = (177, 156)
 
 # Child ID -> (class, rect in the client area, visible, text or None).
@@ -42,7 +47,6 @@ CONTROLS = {
     160: ("clickerlabel", (48, 72, 120, 88), True, "1秒=1000毫秒"),
     170: ("clickertimer", None, False, None),
 }
-START_ID, STOP_ID, EDIT_ID, STATUS_ID = 100, 110, 120, 150
 # Top to bottom: the reverse of the creation order.
 STACKING = "170,160,150,140,130,120,110,100"
 
@@ -52,281 +56,11 @@ WS_THICKFRAME = 0x00040000
 WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
 
-# Where the counting window sits (x, y, width, height): clear of the centred
-# clicker on any screen of 640 x 480 or more.
-TARGET_RECT = (20, 20, 200, 120)
-TARGET_POINT = (TARGET_RECT[0] + TARGET_RECT[2] // 2, TARGET_RECT[1] + TARGET_RECT[3] // 2)
-
 RATE_WINDOW_S = 3.0
 RATE_BAND = (15, 40)  # pairs in RATE_WINDOW_S at a 100 ms period
 
-# The clicker's global hotkeys, the identifiers it registers them under, and
-# two keys that nobody takes.
-VK_F5, VK_F6, VK_F7, VK_F8 = 116, 117, 118, 119
-HOTKEY_START, HOTKEY_STOP = 33001, 33002
-# click_target's X window, by its title.
-TARGET_TITLE = "^click target$"
 # Where the hotkey holder shows itself: below the target, clear of both.
 HOLDER_POINT = (TARGET_RECT[0], TARGET_RECT[1] + TARGET_RECT[3] + 20)
-
-
-class StepError(Exception):
-    """A step could not go on; its check fails and the session's later ones are not reached."""
-
-
-class Report:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, name, ok, detail=""):
-        if ok:
-            self.passed += 1
-            print(f"PASS: {name}" + (f" ({detail})" if detail else ""), flush=True)
-        else:
-            self.failed += 1
-            print(f"FAIL: {name}" + (f": {detail}" if detail else ""), flush=True)
-        return ok
-
-
-T0 = time.monotonic()
-
-
-def log(message):
-    print(f"  .. [{time.monotonic() - T0:5.1f} s] {message}", flush=True)
-
-
-def wait_for(predicate, timeout, interval=0.1):
-    """Polls until predicate() gives something true; returns it, or None at the deadline."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def centre(rect):
-    return ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
-
-
-def parse_rect(text):
-    return tuple(int(v) for v in text.split(","))
-
-
-def read_key_values(path):
-    """The key=value lines of a file that our helpers replace whole, or None before the first."""
-    try:
-        with open(path, encoding="ascii") as f:
-            text = f.read()
-    except OSError:
-        return None
-    facts = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
-    return facts if facts.get("end") == "1" else None
-
-
-class Harness:
-    def __init__(self, args):
-        self.args = args
-        self.work = args.work_dir
-        self.processes = []
-        self.counts_file = os.path.join(self.work, "counts.txt")
-        self.quiet_env = dict(os.environ, WINEDEBUG="-all")
-
-    # -- processes ---------------------------------------------------------
-
-    def spawn(self, exe, *args, env=None, stderr_path=None, cwd=None):
-        stderr = open(stderr_path, "wb") if stderr_path else subprocess.DEVNULL
-        proc = subprocess.Popen(["wine", exe, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=stderr, env=env or self.quiet_env, cwd=cwd)
-        if stderr_path:
-            stderr.close()
-        self.processes.append(proc)
-        return proc
-
-    def end_all(self, since=0):
-        for proc in self.processes[since:]:
-            if proc.poll() is None:
-                proc.kill()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    pass
-
-    def wine_sync(self, *argv, timeout=60):
-        return subprocess.run(["wine", *argv], stdin=subprocess.DEVNULL, capture_output=True,
-                              env=self.quiet_env, timeout=timeout)
-
-    # -- the probe ---------------------------------------------------------
-
-    def probe(self, *args, timeout=30):
-        try:
-            done = subprocess.run(["wine", self.args.window_probe, *args], stdin=subprocess.DEVNULL,
-                                  capture_output=True, env=self.quiet_env, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return {"found": "0", "error": "probe timed out"}
-        facts = {}
-        for line in done.stdout.decode("utf-8", "replace").splitlines():
-            key, sep, value = line.rstrip("\r").partition("=")
-            if sep:
-                facts[key] = value
-        return facts
-
-    def window(self, *args):
-        facts = self.probe(*args)
-        return facts if facts.get("found") == "1" else None
-
-    def status_text(self, *select):
-        """select: probe arguments that pick one clicker, such as --hwnd H; none for the topmost."""
-        facts = self.window(*select)
-        return facts.get(f"child.{STATUS_ID}.text") if facts else None
-
-    def wait_status(self, text, timeout=8, select=()):
-        return wait_for(lambda: self.status_text(*select) == text, timeout, interval=0.05)
-
-    # -- the counting window -----------------------------------------------
-
-    def counts(self):
-        facts = read_key_values(self.counts_file)
-        if not facts:
-            return None
-        result = {k: int(v) for k, v in facts.items() if k not in ("press_ms", "keys") and v.isdigit()}
-        result["press_ms"] = [int(v) for v in facts.get("press_ms", "").split(",") if v]
-        result["keys"] = [v for v in facts.get("keys", "").split(",") if v]
-        return result
-
-    def key_mark(self):
-        return len(self.counts()["keys"])
-
-    def keys_up_to_marker(self, mark):
-        """The keys click_target got since mark, up to an F7 pressed now.
-
-        Keys reach a program in the order they were pressed, so once the F7
-        is there, every key pressed before it that was going to arrive has.
-        """
-        self.xdotool("key", "F7")
-        got = wait_for(lambda: (c := self.counts()) and str(VK_F7) in c["keys"][mark:] and c["keys"][mark:],
-                       timeout=5, interval=0.05)
-        if not got:
-            raise StepError(f"F7 did not reach click_target; it got {self.counts()['keys'][mark:]}")
-        return got[:got.index(str(VK_F7))]
-
-    def wait_presses(self, at_least, timeout):
-        return wait_for(lambda: (c := self.counts()) and c["down"] >= at_least and c, timeout, interval=0.05)
-
-    def settled_counts(self, timeout=2):
-        """Counts at a moment when no press is waiting for its release."""
-        return wait_for(lambda: (c := self.counts()) and not c["held"] and c, timeout, interval=0.02)
-
-    # -- X input -----------------------------------------------------------
-
-    def xdotool(self, *args, timeout=10):
-        try:
-            return subprocess.run(["xdotool", *[str(a) for a in args]], capture_output=True, timeout=timeout)
-        except subprocess.TimeoutExpired as error:
-            raise StepError(f"xdotool {' '.join(str(a) for a in args)} hung") from error
-
-    def pointer(self):
-        out = self.xdotool("getmouselocation").stdout.decode()
-        m = re.search(r"x:(-?\d+) y:(-?\d+)", out)
-        return (int(m.group(1)), int(m.group(2))) if m else None
-
-    def move(self, point, settle=0.3, tries=4):
-        # While clicking is on, each tick puts the cursor back where it read
-        # it; a tick that read it just before our move undoes the move. Move
-        # until the pointer stays.
-        for attempt in range(tries):
-            self.xdotool("mousemove", point[0], point[1])
-            time.sleep(settle)
-            if self.pointer() == tuple(point):
-                if attempt:
-                    log(f"pointer was put back {attempt} time(s) before it stayed at {point}")
-                return
-        raise StepError(f"the pointer does not stay at {point}: it is at {self.pointer()}")
-
-    def click(self, point):
-        self.move(point)
-        self.xdotool("click", "1")
-
-    def where(self):
-        """What to say when clicks do not arrive."""
-        facts = self.probe()
-        counts = {k: v for k, v in (self.counts() or {}).items() if k in ("down", "up", "held")}
-        return (f"X pointer {self.pointer()}, Wine cursor {facts.get('cursor')}, "
-                f"status {facts.get(f'child.{STATUS_ID}.text')!r}, counts {counts}")
-
-    def x_windows(self, title):
-        """Visible X windows whose title matches, as xdotool's ids."""
-        return [w.decode() for w in self.xdotool("search", "--onlyvisible", "--name", title).stdout.split()]
-
-    def focus_x_window(self, title):
-        # Without a window manager nobody moves the X keyboard focus when a
-        # window is clicked: Wine activates the window, but keys still go to
-        # the X window that had the focus. Do what the window manager would.
-        found = wait_for(lambda: self.x_windows(title), timeout=5, interval=0.1)
-        if not found:
-            raise StepError(f"no X window titled {title}")
-        self.xdotool("windowfocus", "--sync", found[0])
-
-    def focus_clicker(self, x_window=None):
-        if x_window:
-            self.xdotool("windowfocus", "--sync", x_window)
-        else:
-            self.focus_x_window("ByPellorin")
-
-    def type_delay(self, facts, text, tries=3, select=(), x_window=None):
-        """select and x_window pick one of several clickers: probe arguments and its X window."""
-        edit = centre(parse_rect(facts[f"child.{EDIT_ID}.rect"]))
-        for attempt in range(tries):
-            self.focus_clicker(x_window)
-            self.click(edit)
-            # Keys go to the thread of the active window. While clicking is
-            # on, the clicker's own clicks on the target make the target
-            # active; ours on the box must have made the clicker active again.
-            if not wait_for(lambda: (w := self.window(*select)) and w.get("foreground") == "1", timeout=3):
-                log("the clicker did not become the active window")
-            # Empty the box first: End, then more backspaces than it holds.
-            self.xdotool("key", "--delay", "20", "End", *["BackSpace"] * 8)
-            if text:
-                self.xdotool("type", "--delay", "30", text)
-            if wait_for(lambda: (w := self.window(*select)) and w.get(f"child.{EDIT_ID}.text") == text, timeout=3):
-                if attempt:
-                    log(f"typing {text!r} took {attempt + 1} tries")
-                return True
-        return False
-
-    def put_target_in_front(self):
-        """Makes click_target the active window with the X keyboard focus, the pointer on it."""
-        # A click activates it under Wine, as on Windows; the X focus is ours
-        # to move, there being no window manager.
-        self.click(TARGET_POINT)
-        self.focus_x_window(TARGET_TITLE)
-        if not wait_for(lambda: self.probe("--class", "ClickTargetWindow").get("foreground") == "1", timeout=3):
-            raise StepError("click_target did not become the active window")
-
-    def close_program(self, proc, *select, timeout=10):
-        """Closes a window of ours by WM_CLOSE and waits for its process to end."""
-        facts = self.probe(*select, "--close")
-        if facts.get("close_posted") != "1":
-            raise StepError(f"no window to close ({' '.join(select)})")
-        try:
-            code = proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise StepError(f"WM_CLOSE did not end the program of {' '.join(select) or 'the clicker'}") from None
-        if code != 0:
-            raise StepError(f"WM_CLOSE ended the program of {' '.join(select) or 'the clicker'} with {code}")
-
-    def screenshot(self, rect, path):
-        x, y, right, bottom = rect
-        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-        subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{right - x}x{bottom - y}+{x}+{y}",
-                        "+repage", path], check=True, capture_output=True, timeout=30)
 
 
 # -- the checks ------------------------------------------------------------
@@ -633,7 +367,13 @@ def main():
     parser.add_argument("hotkey_holder")
     parser.add_argument("--screenshot", default=os.environ.get("CLICKER_SCREENSHOT"))
     parser.add_argument("--work-dir", default=None)
+    parser.add_argument("--sessions", default=",".join(DEFAULT_SESSIONS),
+                        help=f"which to run, comma-separated, of: {', '.join(name for name, _ in SESSIONS)}")
     args = parser.parse_args()
+    args.sessions = args.sessions.split(",")
+    unknown = set(args.sessions) - {name for name, _ in SESSIONS}
+    if unknown:
+        parser.error(f"no session {', '.join(sorted(unknown))}")
     args.work_dir = args.work_dir or tempfile.mkdtemp(prefix="clicker-e2e-")
     os.makedirs(args.work_dir, exist_ok=True)
     args.screenshot = args.screenshot or os.path.join(args.work_dir, "screenshot.png")
@@ -674,10 +414,9 @@ def run(h, report):
     if not wait_for(h.counts, timeout=20):
         raise StepError("click_target did not start")
 
-    sessions = [("first session", first_session), ("hotkey session", hotkey_session),
-                ("traced session", check_relay_trace), ("held F5 session", held_f5_session),
-                ("second copy session", second_copy_session), ("working folder session", check_working_folder)]
-    for name, session in sessions:
+    for name, session in SESSIONS:
+        if name not in h.args.sessions:
+            continue
         mark = len(h.processes)
         try:
             session(h, report)
@@ -987,6 +726,15 @@ def second_copy_session(h, report):
                  f"first {h.status_text(*one)!r}, second {h.status_text(*two)!r}, {detail}")
     h.close_program(second, *two)
     h.close_program(first, *one)
+
+
+# In the order they run. The GDI leak count is a test of its own: it takes
+# long, and the relay trace slows the clicker down while it runs.
+SESSIONS = [("first session", first_session), ("look session", look_session), ("hotkey session", hotkey_session),
+            ("traced session", check_relay_trace), ("held F5 session", held_f5_session),
+            ("second copy session", second_copy_session), ("working folder session", check_working_folder),
+            ("GDI leak session", gdi_leak_session)]
+DEFAULT_SESSIONS = [name for name, _ in SESSIONS if name != "GDI leak session"]
 
 
 if __name__ == "__main__":

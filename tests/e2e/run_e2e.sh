@@ -2,7 +2,10 @@
 # End-to-end test of the clicker under Wine with real X input.
 #
 #   run_e2e.sh CLICKER_EXE CLICK_TARGET_EXE WINDOW_PROBE_EXE HOTKEY_HOLDER_EXE
-#              [--screenshot PNG] [--work-dir DIR]
+#              [--screenshot PNG] [--work-dir DIR] [--sessions NAME,...]
+#
+# --sessions picks which of run_e2e.py's sessions run (its --help lists
+# them); without it, all but the GDI leak count, which CTest runs apart.
 #
 # Uses the display and prefix of wine-env.sh (CLICKER_DISPLAY,
 # CLICKER_WINEPREFIX). The screenshot of the window goes to --screenshot,

@@ -3,7 +3,7 @@
 //
 //   window_probe.exe [--class NAME] [--hwnd HANDLE] [--wait SECONDS]
 //                    [--gone SECONDS] [--all] [--close-box] [--cwd]
-//                    [--feedback ID] [--close]
+//                    [--feedback ID] [--redraw N] [--close]
 //
 //   --class NAME     window class to look for (default ClickerWindow)
 //   --hwnd HANDLE    that window (hex, as hwnd= prints it), when it is a
@@ -19,7 +19,16 @@
 //                    clicker's feedback message (32885) with wParam ID,
 //                    lParam 0, as any other program could; prints
 //                    feedback_sent=1 or 0
+//   --redraw N       after reporting, have every child repaint itself N
+//                    times, frame and background included, each time at
+//                    once (RedrawWindow with RDW_UPDATENOW); prints
+//                    redrawn=COUNT, the calls that succeeded
 //   --close          post WM_CLOSE to the window after reporting it
+//
+// focus=ID is the control ID of the window thread's focus (0: none, or a
+// window that is no child); syscolor.btnface= and syscolor.window= are the
+// system's button face and window colours as R,G,B, which the clicker's
+// own painting uses as well.
 //
 // close_box=X,Y is the centre of the caption's close box in screen pixels,
 // found by asking the window itself (WM_NCHITTEST) where HTCLOSE lies: the
@@ -304,6 +313,33 @@ void ReportDesktop() {
     std::printf("lbutton_down=%d\n", (GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? 1 : 0);
 }
 
+// The focus of another thread: GetFocus only knows the caller's own.
+void ReportFocus(HWND hwnd) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+    const bool known = GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr && IsChild(hwnd, info.hwndFocus);
+    std::printf("focus=%d\n", known ? GetDlgCtrlID(info.hwndFocus) : 0);
+}
+
+void PrintColour(const char* key, int index) {
+    const COLORREF c = GetSysColor(index);
+    std::printf("%s=%d,%d,%d\n", key, GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Each child repaints at once, in the window's own thread: RDW_UPDATENOW
+// has it handle the paint before RedrawWindow returns.
+void RedrawChildren(HWND hwnd, int times) {
+    int redrawn = 0;
+    for (int i = 0; i < times; ++i) {
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW))
+                ++redrawn;
+        }
+    }
+    std::printf("redrawn=%d\n", redrawn);
+}
+
 void Report(HWND hwnd, bool closeBox, bool workingDirectory) {
     std::printf("found=1\n");
     std::printf("hwnd=%s\n", HandleText(hwnd).c_str());
@@ -327,6 +363,9 @@ void Report(HWND hwnd, bool closeBox, bool workingDirectory) {
     std::printf("exstyle=0x%08lX\n", static_cast<unsigned long>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
     std::printf("visible=%d\n", IsWindowVisible(hwnd) ? 1 : 0);
     std::printf("foreground=%d\n", GetForegroundWindow() == hwnd ? 1 : 0);
+    ReportFocus(hwnd);
+    PrintColour("syscolor.btnface", COLOR_BTNFACE);
+    PrintColour("syscolor.window", COLOR_WINDOW);
 
     // Children from the top of the stacking order down.
     std::string ids;
@@ -354,6 +393,7 @@ int main(int argc, char** argv) {
     HWND wanted = nullptr;
     bool feedback = false;
     WPARAM feedbackId = 0;
+    int redraws = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--class" && i + 1 < argc) {
@@ -365,6 +405,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--feedback" && i + 1 < argc) {
             feedback = true;
             feedbackId = static_cast<WPARAM>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--redraw" && i + 1 < argc) {
+            redraws = std::atoi(argv[++i]);
         } else if (arg == "--wait" && i + 1 < argc) {
             waitSeconds = std::atof(argv[++i]);
         } else if (arg == "--gone" && i + 1 < argc) {
@@ -407,6 +449,7 @@ int main(int argc, char** argv) {
     }
     Report(hwnd, closeBox, workingDirectory);
     if (feedback) SendFeedback(hwnd, feedbackId);
+    if (redraws > 0) RedrawChildren(hwnd, redraws);
     if (close) std::printf("close_posted=%d\n", PostMessageA(hwnd, WM_CLOSE, 0, 0) ? 1 : 0);
     std::fflush(stdout);
     return 0;
