@@ -452,7 +452,7 @@ def plot(summary, delays, path, work):
     """One panel per delay: the share of intervals up to each length, per clicker."""
     script = [f"set terminal pngcairo size 1500,900 font 'DejaVu Sans,10'", f"set output '{path}'",
               "set multiplot layout 2,3 title 'Intervals between presses at the target (cumulative share)'",
-              "set key bottom right", "set grid", "set ylabel 'share of intervals ≤ x'", "set xlabel 'interval (ms)'",
+              "set key center right", "set grid", "set ylabel 'share of intervals ≤ x'", "set xlabel 'interval (ms)'",
               "set yrange [0:1.02]"]
     colours = {"A": "#c0392b", "B": "#2471a3", "C": "#229954"}
     for delay in delays:
@@ -467,11 +467,11 @@ def plot(summary, delays, path, work):
                 for i, v in enumerate(values):
                     f.write(f"{v:.4f} {(i + 1) / len(values):.5f}\n")
             files.append((kind, data))
-        # From the 1st to the 99.9th percentile of all three, with room
+        # From the 1st to the 99.5th percentile of all three, with room
         # around the period: the rest of a tail is in the table's maximum.
         period = max(delay, TIMER_MINIMUM_MS)
         low = min([0.8 * delay] + [percentile(summary[(delay, k)]["intervals"], 0.01) * 0.95 for k in present])
-        high = max([1.3 * period] + [percentile(summary[(delay, k)]["intervals"], 0.999) * 1.05 for k in present])
+        high = max([1.3 * period] + [percentile(summary[(delay, k)]["intervals"], 0.995) * 1.05 for k in present])
         script += [f"set title 'delay {delay} ms" + (f" (SetTimer: {period} ms)" if period != delay else "") + "'",
                    f"set xrange [{max(0.0, low):.1f}:{high:.1f}]",
                    f"set arrow 1 from {delay},0 to {delay},1.02 nohead dt 2 lc 'gray40'"]

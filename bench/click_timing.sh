@@ -3,7 +3,7 @@
 # each beside the least the same system can do (bench/click_timing.py says
 # how). Builds what it needs with the win32 preset, starts an Xvfb display
 # and a Wine prefix of its own, and ends both afterwards. Takes about
-# 15 minutes with the defaults; nothing passes or fails.
+# 10 minutes with the defaults; nothing passes or fails.
 #
 #   bash bench/click_timing.sh [--display :88] [--prefix /tmp/clicker-wine-bench]
 #                              [--out DIR] [ARGS FOR click_timing.py ...]
