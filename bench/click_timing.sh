@@ -75,8 +75,9 @@ clicker_ensure_display
 clicker_ensure_prefix
 bash tests/wine/setup-fonts.sh
 # One server for the whole bench, up before two programs start at once, and
-# kept between launches so that none of them pays for starting it.
-wineserver -p
+# kept between launches so that none of them pays for starting it. One that
+# already runs for this prefix says so and fails: it serves as well.
+wineserver -p 2>/dev/null || true
 wine cmd /c exit >/dev/null 2>&1
 
 python3 bench/click_timing.py \
