@@ -38,6 +38,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -178,6 +179,10 @@ class Bench:
         self.clicker = None
         self.clicker_facts = None
         self.clicked = False  # the clicker has clicked and been stopped
+        # Opened first and held to the end: besides timing the start-ups,
+        # it keeps Xvfb from resetting itself (and refusing connections for
+        # a moment) whenever the bench has just ended every other client.
+        self.watcher = MapWatcher()
 
     # -- set-up --------------------------------------------------------------
 
@@ -324,7 +329,7 @@ class Bench:
 
     def startup(self, runs):
         """Launch to mapped window and peak resident memory, the two programs in turn."""
-        watcher = MapWatcher()
+        watcher = self.watcher
         programs = {"clicker.exe": self.args.clicker, "minimal_window.exe": self.args.minimal_window}
         results = {name: [] for name in programs}
         for index in range(runs + 1):  # the first round warms the page cache and is not kept
@@ -512,36 +517,48 @@ def main():
            f"{subprocess.run(['wine', '--version'], capture_output=True, text=True).stdout.strip()}, "
            f"Xvfb {os.environ.get('DISPLAY')}.", ""]
     raw = {}
+    failed = []
+
+    def timing():
+        runs = bench.timing()
+        raw["timing"] = runs
+        summary = summarize(runs)
+        kinds = bench.log.kinds
+        plot(summary, args.delays, os.path.abspath(args.plot), args.work_dir)
+        return ([f"Click timing: {args.rounds} rounds of A B C per delay, {args.clicks} intervals per run after "
+                 f"{WARMUP_CLICKS} clicks of warm-up. A and C cannot tick faster than SetTimer's "
+                 f"{TIMER_MINIMUM_MS} ms.", ""] + timing_tables(summary, args.delays)
+                + ["", f"Messages at the target: {kinds['D']} WM_LBUTTONDOWN, {kinds['B']} WM_LBUTTONDBLCLK, "
+                       f"{kinds['U']} WM_LBUTTONUP (the bench's own clicks included).", ""])
+
+    def idle():
+        raw["idle"] = bench.idle(args.idle_seconds)
+        return ([f"Idle: wake-ups over {args.idle_seconds:.0f} s, the pointer over no window, no key pressed.", ""]
+                + idle_table(raw["idle"], args.idle_seconds) + [""])
+
+    def startup():
+        bench.h.end_all()
+        time.sleep(1)
+        raw["startup"] = bench.startup(args.startup_runs)
+        return ([f"Start-up: launch (wine EXE) to the X MapNotify of its window, and memory 1 s later "
+                 f"(medians; VmRSS split into anonymous pages and pages of mapped files); "
+                 f"the two programs in turn, {args.startup_runs} launches each after one of each not kept.", ""]
+                + startup_table(raw["startup"]) + [""])
+
+    # Each part on its own: one that fails costs its own figures only.
     try:
         if parts & {"timing", "idle"}:
             bench.start_target()
             bench.start_clicker()
-        if "timing" in parts:
-            runs = bench.timing()
-            raw["timing"] = runs
-            summary = summarize(runs)
-            out += [f"Click timing: {args.rounds} rounds of A B C per delay, {args.clicks} intervals per run after "
-                    f"{WARMUP_CLICKS} clicks of warm-up. A and C cannot tick faster than SetTimer's "
-                    f"{TIMER_MINIMUM_MS} ms.", ""]
-            out += timing_tables(summary, args.delays)
-            kinds = bench.log.kinds
-            out += ["", f"Messages at the target: {kinds['D']} WM_LBUTTONDOWN, {kinds['B']} WM_LBUTTONDBLCLK, "
-                        f"{kinds['U']} WM_LBUTTONUP (the bench's own clicks included).", ""]
-            plot(summary, args.delays, os.path.abspath(args.plot), args.work_dir)
-        if "idle" in parts:
-            idle = bench.idle(args.idle_seconds)
-            raw["idle"] = idle
-            out += [f"Idle: wake-ups over {args.idle_seconds:.0f} s, the pointer over no window, no key pressed.",
-                    ""] + idle_table(idle, args.idle_seconds) + [""]
-        if "startup" in parts:
-            bench.h.end_all()
-            time.sleep(1)
-            startup = bench.startup(args.startup_runs)
-            raw["startup"] = startup
-            out += [f"Start-up: launch (wine EXE) to the X MapNotify of its window, and memory 1 s later "
-                    f"(medians; VmRSS split into anonymous pages and pages of mapped files); "
-                    f"the two programs in turn, {args.startup_runs} launches each after one of each not kept.",
-                    ""] + startup_table(startup) + [""]
+        for name, part in (("timing", timing), ("idle", idle), ("startup", startup)):
+            if name not in parts:
+                continue
+            try:
+                out += part()
+            except Exception as error:  # noqa: BLE001  reported, and the next part still runs
+                traceback.print_exc()
+                failed.append(name)
+                out += [f"{name}: failed ({type(error).__name__}: {error})", ""]
     finally:
         bench.h.end_all()
         with open(os.path.join(args.work_dir, "raw.json"), "w", encoding="utf-8") as f:
@@ -552,7 +569,7 @@ def main():
     with open(args.table, "w", encoding="utf-8") as f:
         f.write(text + "\n")
     print(f"\ntables: {args.table}\nplot: {args.plot}\nraw figures: {os.path.join(args.work_dir, 'raw.json')}")
-    return 0
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

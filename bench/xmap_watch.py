@@ -52,7 +52,12 @@ class MapWatcher:
 
     def __init__(self):
         self._x = _load_xlib()
-        self._display = self._x.XOpenDisplay(None)
+        self._display = None
+        for _ in range(20):
+            self._display = self._x.XOpenDisplay(None)
+            if self._display:
+                break
+            time.sleep(0.5)
         if not self._display:
             raise RuntimeError("cannot open the X display")
         self._pid_atom = self._x.XInternAtom(self._display, b"_NET_WM_PID", 0)
