@@ -367,10 +367,13 @@ def summarize(runs):
     for (delay, kind), group in table.items():
         intervals = [v for run in group for v in run["intervals"]]
         span = sum(run["span_ms"] for run in group)
-        with_cpu = [run for run in group if run["own_ns"] is not None and run["server_ns"] is not None]
-        counted = sum(run["counted"] for run in with_cpu)
-        own = sum(run["own_ns"] for run in with_cpu) / counted / 1000 if counted else None
-        server = sum(run["server_ns"] for run in with_cpu) / counted / 1000 if counted else None
+        # CPU per click: the median over the runs, not the pooled sum. The
+        # machine is shared, and one run during someone else's build can
+        # cost double; the median of three shrugs that off.
+        with_cpu = [run for run in group
+                    if run["own_ns"] is not None and run["server_ns"] is not None and run["counted"] > 0]
+        own = statistics.median(run["own_ns"] / run["counted"] / 1000 for run in with_cpu) if with_cpu else None
+        server = statistics.median(run["server_ns"] / run["counted"] / 1000 for run in with_cpu) if with_cpu else None
         summary[(delay, kind)] = {
             "runs": len(group), "intervals": intervals, "n": len(intervals),
             "rate_ratio": len(intervals) * delay / span,
@@ -379,7 +382,8 @@ def summarize(runs):
             "own_us": own, "server_us": server,
             # What each clicker is charged: B's clicks cost the wine server
             # too, but in the X driver of the target, not in xdotool.
-            "cpu_us": None if own is None else own if kind == "B" else own + server,
+            "cpu_us": None if own is None else own if kind == "B" else statistics.median(
+                (run["own_ns"] + run["server_ns"]) / run["counted"] / 1000 for run in with_cpu),
         }
     return summary
 
@@ -394,7 +398,7 @@ def ratio(a, b, digits=2):
 
 def timing_tables(summary, delays):
     lines = ["| delay | clicker | intervals | rate / requested | median ms | p99 ms | max ms | > 2×delay "
-             "| CPU µs/click (own + wineserver) |",
+             "| CPU µs/click, median of runs (own + wineserver) |",
              "| ---: | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"]
     for delay in delays:
         for kind in CLICKERS:
