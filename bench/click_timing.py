@@ -461,7 +461,7 @@ def plot(summary, delays, path, work):
     """One panel per delay: the share of intervals up to each length, per clicker."""
     script = [f"set terminal pngcairo size 1500,900 font 'DejaVu Sans,10'", f"set output '{path}'",
               "set multiplot layout 2,3 title 'Intervals between presses at the target (cumulative share)'",
-              "set key center right", "set grid", "set ylabel 'share of intervals ≤ x'", "set xlabel 'interval (ms)'",
+              "unset key", "set grid", "set ylabel 'share of intervals ≤ x'", "set xlabel 'interval (ms)'",
               "set yrange [0:1.02]"]
     colours = {"A": "#c0392b", "B": "#2471a3", "C": "#229954"}
     for delay in delays:
@@ -487,7 +487,13 @@ def plot(summary, delays, path, work):
         series = [f"'{data}' using 1:2 with steps lw 2 lc rgb '{colours[kind]}' "
                   f"title '{kind} {NAMES[kind]}'" for kind, data in files]
         script.append("plot " + ", ".join(series))
-    script.append("unset multiplot")
+    # The key gets the sixth place of the grid to itself: no panel has a
+    # corner that all three curves leave free.
+    script += ["unset title", "unset arrow 1", "unset xlabel", "unset ylabel", "unset border", "unset tics",
+               "unset grid", "set xrange [0:1]", "set yrange [0:1]", "set key center center spacing 1.5 font ',12'",
+               "plot " + ", ".join([f"NaN with lines lw 2 lc rgb '{colours[k]}' title '{k} {NAMES[k]}'"
+                                    for k in CLICKERS] + ["NaN with lines dt 2 lc 'gray40' title 'requested delay'"]),
+               "unset multiplot"]
     gp = os.path.join(work, "click_timing.gp")
     with open(gp, "w", encoding="utf-8") as f:
         f.write("\n".join(script) + "\n")
