@@ -4,7 +4,7 @@ its window, how much memory it holds and whether it stays asleep while off,
 each beside what the same system does at the least.
 
 Run through click_timing.sh, which builds the programs, starts the display
-and the Wine prefix, and ends them afterwards. Three parts:
+and the Wine prefix, and ends them afterwards. Three measurements:
 
 timing   For each delay, three clickers in turn, A B C A B C ..., all
          clicking the same timing_target.exe, which timestamps every press
@@ -511,7 +511,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--idle-seconds", type=float, default=10)
     parser.add_argument("--startup-runs", type=int, default=15)
-    parser.add_argument("--parts", default="timing,idle,startup")
+    parser.add_argument("--measure", default="timing,idle,startup", help="which measurements, comma-separated")
     parser.add_argument("--table", required=True, help="Markdown file for the tables")
     parser.add_argument("--plot", required=True, help="PNG of the interval distributions")
     parser.add_argument("--work-dir", default=None)
@@ -520,7 +520,7 @@ def main():
     args.clicks_for = lambda delay: args.clicks
     args.work_dir = os.path.abspath(args.work_dir or tempfile.mkdtemp(prefix="click-bench-"))
     os.makedirs(args.work_dir, exist_ok=True)
-    parts = set(args.parts.split(","))
+    wanted = set(args.measure.split(","))
 
     bench = Bench(args)
     out = [f"Measured {time.strftime('%Y-%m-%d %H:%M')} on {os.cpu_count()} cores, "
@@ -555,17 +555,17 @@ def main():
                  f"the two programs in turn, {args.startup_runs} launches each after one of each not kept.", ""]
                 + startup_table(raw["startup"]) + [""])
 
-    # Each part on its own: one that fails costs its own figures only.
+    # Each measurement on its own: one that fails costs its own figures only.
     try:
-        if parts & {"timing", "idle"}:
+        if wanted & {"timing", "idle"}:
             bench.start_target()
             bench.start_clicker()
-        for name, part in (("timing", timing), ("idle", idle), ("startup", startup)):
-            if name not in parts:
+        for name, measurement in (("timing", timing), ("idle", idle), ("startup", startup)):
+            if name not in wanted:
                 continue
             try:
-                out += part()
-            except Exception as error:  # noqa: BLE001  reported, and the next part still runs
+                out += measurement()
+            except Exception as error:  # noqa: BLE001  reported, and the next measurement still runs
                 traceback.print_exc()
                 failed.append(name)
                 out += [f"{name}: failed ({type(error).__name__}: {error})", ""]

@@ -16,7 +16,7 @@
 # --out DIR     where the table (click_timing.md) and the plot
 #               (click_timing.png) go; default build/bench
 # Other arguments go to click_timing.py, e.g. --rounds 3 --clicks 200
-# --delays 1,10,16,50,100 --startup-runs 15 --parts timing,idle,startup.
+# --delays 1,10,16,50,100 --startup-runs 15 --measure timing,idle,startup.
 #
 # Not on a display or prefix that a test uses at the same time: the bench
 # moves the pointer and presses keys there. The display and prefix of the
