@@ -55,24 +55,9 @@ bin=$PWD/build/win32
 export CLICKER_DISPLAY=$display CLICKER_WINEPREFIX=$prefix
 # shellcheck source=../tests/wine/wine-env.sh
 . tests/wine/wine-env.sh
-display_was_up=0
-xdpyinfo >/dev/null 2>&1 && display_was_up=1
-
-cleanup() {
-    # WINEPREFIX is this bench's own (wine-env.sh exported it): only its
-    # server and programs end here.
-    wineserver -k >/dev/null 2>&1 || true
-    if [ "$display_was_up" = 0 ]; then
-        local pid
-        pid=$(tr -dc '0-9' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null || true)
-        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-clicker_ensure_display
-clicker_ensure_prefix
+# WINEPREFIX is this bench's own (wine-env.sh exported it): only its server
+# and programs end with the session.
+clicker_begin_session
 bash tests/wine/setup-fonts.sh
 # One server for the whole bench, up before two programs start at once, and
 # kept between launches so that none of them pays for starting it. One that

@@ -24,28 +24,9 @@ for tool in xdotool xset import identify python3 wine wineserver Xvfb xdpyinfo; 
     fi
 done
 
-display_was_up=0
-xdpyinfo >/dev/null 2>&1 && display_was_up=1
-
-cleanup() {
-    # Ends the Wine server of the prefix and with it every program started in
-    # it; an Xvfb that this run started goes too.
-    wineserver -k >/dev/null 2>&1 || true
-    if [ "$display_was_up" = 0 ]; then
-        local pid
-        pid=$(tr -dc '0-9' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null || true)
-        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-clicker_ensure_display
 # Nothing of an earlier run may be left in the prefix.
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w >/dev/null 2>&1 || true
-clicker_ensure_prefix
+clicker_begin_session --fresh
 "$here/../wine/setup-fonts.sh"
 
-# Not exec: the trap above must still run.
+# Not exec: the session must still end when it does.
 timeout 200 python3 "$here/run_e2e.py" "$@"

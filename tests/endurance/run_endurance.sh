@@ -13,23 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../wine/wine-env.sh
 . "$here/../wine/wine-env.sh"
 
-display_was_up=0
-xdpyinfo >/dev/null 2>&1 && display_was_up=1
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    if [ "$display_was_up" = 0 ]; then
-        local pid
-        pid=$(tr -dc '0-9' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null || true)
-        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-clicker_ensure_display
 # Nothing of an earlier run may hold the keys.
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w >/dev/null 2>&1 || true
-clicker_ensure_prefix
+clicker_begin_session --fresh
 
 python3 "$here/run_endurance.py" "$@"

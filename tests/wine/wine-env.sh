@@ -89,3 +89,30 @@ clicker_ensure_prefix() {
         fi
     ) 9>"$WINEPREFIX.lock"
 }
+
+# A session of programs on the display and prefix, for a script that starts
+# them: brings both up, and on the script's exit ends the prefix's Wine server
+# (and with it every program started in it) and an Xvfb started here. With
+# --fresh it first ends whatever an earlier run left in the prefix: a clicker
+# left running holds F5 and F6.
+clicker_begin_session() {
+    clicker_display_was_up=0
+    xdpyinfo >/dev/null 2>&1 && clicker_display_was_up=1
+    trap clicker_end_session EXIT
+    trap 'exit 130' INT TERM
+    clicker_ensure_display
+    if [ "${1:-}" = --fresh ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+    fi
+    clicker_ensure_prefix
+}
+
+clicker_end_session() {
+    wineserver -k >/dev/null 2>&1 || true
+    if [ "${clicker_display_was_up:-1}" = 0 ]; then
+        local pid
+        pid=$(tr -dc '0-9' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null || true)
+        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    fi
+}
