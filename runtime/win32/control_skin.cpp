@@ -12,7 +12,8 @@ namespace {
 
 // A window the skin has taken over, with the procedure it had before.
 struct SkinnedWindow {
-    HWND hwnd = nullptr;
+    HWND hwnd() const { return procedure.window(); }
+
     SkinKind kind = SkinKind::kNone;
     WindowSubclass procedure;
     bool hot = false;  // the mouse is over it, and TrackMouseEvent watches for its leaving
@@ -33,7 +34,7 @@ constinit SkinState skinState;
 
 SkinnedWindow* Find(HWND hwnd) {
     for (SkinnedWindow* w = skinState.windows; w != nullptr; w = w->next)
-        if (w->hwnd == hwnd) return w;
+        if (w->hwnd() == hwnd) return w;
     return nullptr;
 }
 
@@ -74,7 +75,6 @@ void TakeOver(HWND hwnd) {
     const SkinKind kind = KindOf(hwnd);
     if (kind == SkinKind::kNone) return;
     HeapRecord<SkinnedWindow> record;
-    record->hwnd = hwnd;
     record->kind = kind;
     record->procedure = WindowSubclass(hwnd, SkinWindowProc);
     if (!record->procedure.installed()) return;
@@ -114,7 +114,7 @@ int32_t SwitchOff() {
     if (!skinState.hook.installed()) return 0;
     for (SkinnedWindow* w = skinState.windows; w != nullptr;) {
         SkinnedWindow* const next = w->next;
-        const HWND hwnd = w->hwnd;
+        const HWND hwnd = w->hwnd();
         if (w->procedure.Remove()) Forget(w);
         else w->active = false;  // still in the chain, below a procedure put in front later
         Redraw(hwnd);
@@ -157,7 +157,7 @@ bool MayChangeTheLook(UINT message) {
 // of its own.
 void FollowHover(SkinnedWindow& w, UINT message, WPARAM wParam) {
     if (message == WM_MOUSEMOVE && !w.hot && !(wParam & MK_LBUTTON)) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, w.hwnd, 0};
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, w.hwnd(), 0};
         w.hot = TrackMouseEvent(&track) != FALSE;
     } else if (message == WM_MOUSELEAVE) {
         w.hot = false;
@@ -165,18 +165,18 @@ void FollowHover(SkinnedWindow& w, UINT message, WPARAM wParam) {
 }
 
 void RepaintNow(const SkinnedWindow& w) {
-    if (!IsWindowVisible(w.hwnd)) return;
+    if (!IsWindowVisible(w.hwnd())) return;
     if (skin::PaintsClientArea(w.kind)) {
-        RedrawWindow(w.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RedrawWindow(w.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return;
     }
     if (w.kind == SkinKind::kComboBox) {
-        const WindowDc dc(w.hwnd);
-        skin::PaintComboBoxOverlay(w.hwnd, dc.get(), StateOf(w));
+        const WindowDc dc(w.hwnd());
+        skin::PaintComboBoxOverlay(w.hwnd(), dc.get(), StateOf(w));
         return;
     }
-    const WindowDc dc(w.hwnd, WindowDc::kWholeWindow);
-    skin::PaintFrame(w.kind, w.hwnd, dc.get(), StateOf(w));
+    const WindowDc dc(w.hwnd(), WindowDc::kWholeWindow);
+    skin::PaintFrame(w.kind, w.hwnd(), dc.get(), StateOf(w));
 }
 
 LRESULT PaintClient(const SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam) {

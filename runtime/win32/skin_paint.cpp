@@ -9,9 +9,9 @@ namespace runtime::skin {
 namespace {
 
 using PenObject = GdiObject<HPEN>;
+using BitmapObject = GdiObject<HBITMAP>;
 
 constexpr DWORD kUpDownAcross = 0x0040;  // UDS_HORZ: the halves side by side
-using BitmapObject = GdiObject<HBITMAP>;
 
 RECT Inset(RECT r, int by) {
     InflateRect(&r, -by, -by);
@@ -143,6 +143,18 @@ private:
 
 uint32_t ButtonFace() { return GetSysColor(COLOR_BTNFACE); }
 
+// The style's outline colour for what is not a button: boxes, rings, frames.
+uint32_t OutlineOf(int32_t style) { return LookOfEdit(style, false, 0, 0).outline; }
+
+// The dotted focus rectangle, black on white dots whatever the colours the
+// caption left in the DC.
+void DrawFocusDots(HDC dc, const RECT& r) {
+    if (IsEmpty(r)) return;
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    DrawFocusRect(dc, &r);
+}
+
 ButtonFlags FlagsOf(HWND hwnd, bool hot) {
     const auto state = static_cast<UINT>(SendMessageA(hwnd, BM_GETSTATE, 0, 0));
     const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
@@ -174,14 +186,7 @@ void PaintPushButton(HWND hwnd, HDC dc, const RECT& client, const PaintState& st
     RECT caption = Inset(client, 4);
     OffsetRect(&caption, look.captionShift, look.captionShift);
     DrawCaption(dc, hwnd, caption, look.text, true);
-    if (look.focusRect) {
-        const RECT focus = Inset(client, 4);
-        if (!IsEmpty(focus)) {
-            SetTextColor(dc, RGB(0, 0, 0));
-            SetBkColor(dc, RGB(255, 255, 255));
-            DrawFocusRect(dc, &focus);
-        }
-    }
+    if (look.focusRect) DrawFocusDots(dc, Inset(client, 4));
 }
 
 // The parent's background for a control drawn over it, as the system's own
@@ -203,7 +208,7 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, const PaintState& 
     const ButtonFlags flags = FlagsOf(hwnd, state.hot);
     const ButtonState shown = DecideButtonState(flags);
     const ButtonLook look = LookOfButton(state.style, shown, flags.focused, ButtonFace());
-    const uint32_t outline = LookOfEdit(state.style, false, 0, 0).outline;
+    const uint32_t outline = OutlineOf(state.style);
     const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     const bool markRight = (style & BS_LEFTTEXT) != 0;
     const int top = client.top + (client.bottom - client.top - kMarkSize) / 2;
@@ -247,12 +252,10 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, const PaintState& 
     if (markRight) caption.right = mark.left - 4;
     else caption.left = mark.right + 4;
     DrawCaption(dc, hwnd, caption, look.text, false);
-    if (flags.focused && shown != ButtonState::kDisabled) {
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(255, 255, 255));
+    if (look.focusRect) {
         RECT focus = caption;
         InflateRect(&focus, 1, 0);
-        DrawFocusRect(dc, &focus);
+        DrawFocusDots(dc, focus);
     }
 }
 
@@ -271,7 +274,7 @@ void PaintGroupBox(HWND hwnd, HDC dc, const RECT& client, const PaintState& stat
     const DcSelection font(dc, FontOf(hwnd));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
-    const uint32_t outline = LookOfEdit(state.style, false, 0, 0).outline;
+    const uint32_t outline = OutlineOf(state.style);
     {
         const PenObject pen(CreatePen(PS_SOLID, 1, outline));
         const DcSelection usePen(dc, pen.get());
@@ -395,7 +398,7 @@ void PaintFrame(SkinKind kind, HWND hwnd, HDC windowDc, const PaintState& state)
     // outside it.
     SelectClipRgn(windowDc, nullptr);
     if (kind == SkinKind::kComboList) {
-        if (style & WS_BORDER) FrameSolid(windowDc, area, LookOfEdit(state.style, false, 0, 0).outline);
+        if (style & WS_BORDER) FrameSolid(windowDc, area, OutlineOf(state.style));
         return;
     }
     if (kind != SkinKind::kEdit || !EditHasFrame(style, exStyle)) return;
