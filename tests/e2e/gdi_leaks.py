@@ -225,10 +225,8 @@ def gdi_leak_session(h, report):
 
     trace = os.path.join(h.work, "gdi-relay.log")
     image = image_range(h.args.clicker)
-    clicker = h.spawn(h.args.clicker, env=dict(h.quiet_env, WINEDEBUG="+relay"), stderr_path=trace)
-    facts = h.window("--wait", "30")
-    if not facts:
-        raise StepError("the traced clicker's window did not open")
+    clicker, facts = h.open_clicker(os.path.basename(trace), env=dict(h.quiet_env, WINEDEBUG="+relay"),
+                                    what="the traced clicker")
     h.move(TARGET_POINT)
     opened = read_ledger(trace, image, quiet_trace(trace))
 

@@ -138,6 +138,17 @@ class Harness:
         facts = self.probe(*args)
         return facts if facts.get("found") == "1" else None
 
+    def open_clicker(self, log_name, *probe_args, env=None, delay=None, what="the clicker"):
+        """Starts the clicker, its error output to log_name in the work folder, waits for its window (probed
+        with probe_args too) and types the delay if one is given. The process and the window's facts."""
+        proc = self.spawn(self.args.clicker, env=env, stderr_path=os.path.join(self.work, log_name))
+        facts = self.window("--wait", "30", *probe_args)
+        if not facts:
+            raise StepError(f"{what}'s window did not open (process {'running' if proc.poll() is None else 'ended'})")
+        if delay is not None and not self.type_delay(facts, delay):
+            raise StepError(f"typing {delay!r} did not reach {what}'s delay box")
+        return proc, facts
+
     def status_text(self, *select):
         """select: probe arguments that pick one clicker, such as --hwnd H; none for the topmost."""
         facts = self.window(*select)

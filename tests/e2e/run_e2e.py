@@ -287,14 +287,10 @@ def check_hotkey_registrations(report, trace, hwnd):
 def check_relay_trace(h, report):
     trace = os.path.join(h.work, "relay.log")
     env = dict(h.quiet_env, WINEDEBUG="+relay")
-    clicker = h.spawn(h.args.clicker, env=env, stderr_path=trace)
-    facts = h.window("--wait", "30", "--close-box")
-    if not facts:
-        raise StepError("the traced clicker's window did not open")
-    if not h.type_delay(facts, "100"):
-        raise StepError("typing 100 did not reach the traced clicker's delay box")
-    start = centre(parse_rect(facts[f"child.{START_ID}.rect"]))
-    stop = centre(parse_rect(facts[f"child.{STOP_ID}.rect"]))
+    clicker, facts = h.open_clicker(os.path.basename(trace), "--close-box", env=env, delay="100",
+                                    what="the traced clicker")
+    start = start_button(facts)
+    stop = stop_button(facts)
     h.click(start)
     if not h.wait_status(STATUS_ON):
         raise StepError("the traced clicker did not start")
@@ -436,10 +432,7 @@ def run(h, report):
 
 
 def first_session(h, report):
-    clicker = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker.log"))
-    facts = h.window("--wait", "30", "--close-box")
-    if not facts:
-        raise StepError(f"the window did not open (process {'running' if clicker.poll() is None else 'ended'})")
+    clicker, facts = h.open_clicker("clicker.log", "--close-box")
     rect = parse_rect(facts["rect"])
     tx, ty, tw, th = TARGET_RECT
     if tx < rect[2] and rect[0] < tx + tw and ty < rect[3] and rect[1] < ty + th:
@@ -619,12 +612,7 @@ def check_feedback_message(h, report, facts):
 
 
 def hotkey_session(h, report):
-    clicker = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-hotkeys.log"))
-    facts = h.window("--wait", "30")
-    if not facts:
-        raise StepError("the window did not open")
-    if not h.type_delay(facts, "100"):
-        raise StepError("typing 100 did not reach the delay box")
+    clicker, facts = h.open_clicker("clicker-hotkeys.log", delay="100")
     # Each step starts off, with click_target in front: one that failed
     # and left the clicking on would make the next pass without a key.
     steps = [("F5 and F6", check_keys_from_anywhere), ("Ctrl+F5 and Shift+F5", check_modified_f5),
@@ -652,12 +640,7 @@ def held_f5_session(h, report):
     held = wait_for(lambda: read_key_values(state), timeout=20)
     if not held or held.get("registered") != "1":
         raise StepError(f"hotkey_holder could not take bare F5 first: {held}")
-    clicker = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-held-f5.log"))
-    facts = h.window("--wait", "30")
-    if not facts:
-        raise StepError("the window did not open")
-    if not h.type_delay(facts, "100"):
-        raise StepError("typing 100 did not reach the delay box")
+    clicker, facts = h.open_clicker("clicker-held-f5.log", delay="100")
 
     # The clicker is active with the X focus: were F5 its own, it would get it.
     before = int(held["hotkeys"])
@@ -682,10 +665,7 @@ def held_f5_session(h, report):
 
 def second_copy_session(h, report):
     """A second copy gets neither key; they keep acting on the first."""
-    first = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-first.log"))
-    facts = h.window("--wait", "30")
-    if not facts:
-        raise StepError("the first copy's window did not open")
+    first, facts = h.open_clicker("clicker-first.log", what="the first copy")
     one = ("--hwnd", facts["hwnd"])
     first_x = wait_for(lambda: h.x_windows("ByPellorin"), timeout=5) or []
     if len(first_x) != 1 or not h.type_delay(facts, "100", select=one, x_window=first_x[0]):

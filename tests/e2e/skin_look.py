@@ -207,10 +207,7 @@ class LookSession:
 
 def look_session(h, report):
     """The skin's look of the buttons and the delay box, as the real pointer and keys leave them."""
-    clicker = h.spawn(h.args.clicker, stderr_path=os.path.join(h.work, "clicker-look.log"))
-    facts = h.window("--wait", "30")
-    if not facts:
-        raise StepError("the window did not open")
+    clicker, facts = h.open_clicker("clicker-look.log")
     if facts.get("focus") != str(START_ID):
         raise StepError(f"the focus is not on 开始 at start: on {facts.get('focus')}")
     s = LookSession(h, report, facts)

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
+
 namespace {
 
 // What the program's hint label is: 72 x 16 pixels, its caption drawn like
@@ -62,42 +64,29 @@ std::string RealizedFamily(HDC dc) {
     return {};
 }
 
-// Draws the hint as the label does, on a canvas with room around the label,
-// and gives the box that its pixels take, relative to the label.
-RECT DrawnHint(HDC dc) {
+// Draws the hint in the font as the label does, on a canvas with room around
+// the label, and gives the box that its pixels take, relative to the label.
+RECT DrawnHint(HFONT font) {
     constexpr int kMargin = 16;
-    constexpr int kWidth = kLabelWidth + 2 * kMargin, kHeight = kLabelHeight + 2 * kMargin;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    const RECT all{0, 0, kWidth, kHeight};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, TRANSPARENT);
+    win32_tests::Canvas canvas(kLabelWidth + 2 * kMargin, kLabelHeight + 2 * kMargin);
+    canvas.Fill(RGB(255, 255, 255));
+    const HGDIOBJ oldFont = SelectObject(canvas.dc(), font);
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    SetBkMode(canvas.dc(), TRANSPARENT);
     RECT label{kMargin, kMargin, kMargin + kLabelWidth, kMargin + kLabelHeight};
-    DrawTextA(dc, kHint, -1, &label, kLabelFormat);
-    GdiFlush();
+    DrawTextA(canvas.dc(), kHint, -1, &label, kLabelFormat);
+    SelectObject(canvas.dc(), oldFont);
 
-    RECT ink{kWidth, kHeight, -1, -1};
-    const auto* pixels = static_cast<const DWORD*>(bits);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            if ((pixels[y * kWidth + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+    RECT ink{canvas.width(), canvas.height(), -1, -1};
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.At(x, y) == RGB(255, 255, 255)) continue;
             ink.left = x < ink.left ? x : ink.left;
             ink.top = y < ink.top ? y : ink.top;
             ink.right = x + 1 > ink.right ? x + 1 : ink.right;
             ink.bottom = y + 1 > ink.bottom ? y + 1 : ink.bottom;
         }
     }
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
     OffsetRect(&ink, -kMargin, -kMargin);
     return ink;
 }
@@ -133,7 +122,7 @@ bool Check(HDC dc, const Checked& checked, const std::string& wanted) {
         // fits. What the label shows is what is drawn.
         SIZE extent{};
         GetTextExtentPoint32A(dc, kHint, static_cast<int>(sizeof kHint - 1), &extent);
-        const RECT ink = DrawnHint(dc);
+        const RECT ink = DrawnHint(checked.font);
         const bool fits = ink.left >= 0 && ink.top >= 0 && ink.right <= kLabelWidth && ink.bottom <= kLabelHeight;
         ok = ok && fits;
         std::printf(" hint: GetTextExtentPoint32A=%ldx%ld drawn x %ld..%ld y %ld..%ld in a %dx%d label%s",
