@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <new>
 
-#include "runtime/win32/heap.h"
+#include "runtime/heap.h"
 
 void* operator new(std::size_t bytes) { return runtime::Allocate(bytes); }
 void* operator new[](std::size_t bytes) { return runtime::Allocate(bytes); }

@@ -1,6 +1,6 @@
 #include "app/program_entry.h"
 
-#include "runtime/win32/runtime.h"
+#include "runtime/runtime.h"
 #include "ui/main_window_bindings.h"
 #include "ui/main_window_description.h"
 

@@ -6,10 +6,9 @@
 
 #include <cstdint>
 
-namespace runtime {
+#include "runtime/window_description.h"
 
-// A window's handle, as the service passes it through without looking.
-using WindowHandle = uintptr_t;
+namespace runtime {
 
 inline constexpr uint32_t kHotkeyMessage = 0x0312;  // WM_HOTKEY
 // The n-th registration attempt of the process gets this plus n.

@@ -148,6 +148,10 @@ inline constexpr int kEventKinds = 4;
 // become the handler's two arguments.
 inline constexpr uint32_t kLabelFeedbackMessage = 32885;
 
+// A window or control as the platform knows it (an HWND on Windows, a
+// widget on GTK), passed through without looking; 0 is none.
+using WindowHandle = uintptr_t;
+
 // Names a handler of the program. Its meaning is the program's own: the
 // runtime only matches it against the handler table it is given.
 using HandlerId = uint32_t;

@@ -2,10 +2,8 @@
 
 #include "clicker/clicker_controller.h"
 #include "clicker/hotkey_feedback.h"
-#include "platform/win32_clicker_port.h"
-#include "runtime/win32/control_skin.h"
-#include "runtime/win32/hotkey_service.h"
-#include "runtime/win32/runtime.h"
+#include "platform/runtime_clicker_port.h"
+#include "runtime/runtime.h"
 #include "ui/main_window_description.h"
 
 namespace ui {
@@ -13,8 +11,8 @@ namespace {
 
 constexpr int32_t kSkinStyle = 1;
 
-constinit platform::Win32ClickerPort port({kMainWindowId, kStatusLabelUnit}, {kMainWindowId, kDelayBoxUnit},
-                                          {kMainWindowId, kTimerUnit});
+constinit platform::RuntimeClickerPort port({kMainWindowId, kStatusLabelUnit}, {kMainWindowId, kDelayBoxUnit},
+                                            {kMainWindowId, kTimerUnit});
 
 void StartClicking() { clicker::StartClicking(port); }
 void StopClicking() { clicker::StopClicking(port); }
@@ -28,8 +26,8 @@ void OnHotkeyFeedback(int32_t first, int32_t second) { clicker::OnHotkeyFeedback
 // program holds is silently absent.
 void RegisterHotkeys() {
     for (const int32_t key : {clicker::kStartKey, clicker::kStopKey}) {
-        const HWND window = runtime::LookupHandle({kMainWindowId, kWindowUnit});
-        const HWND label = runtime::LookupHandle({kMainWindowId, kStatusLabelUnit});
+        const runtime::WindowHandle window = runtime::LookupHandle({kMainWindowId, kWindowUnit});
+        const runtime::WindowHandle label = runtime::LookupHandle({kMainWindowId, kStatusLabelUnit});
         runtime::RegisterGlobalHotkey(window, label, clicker::kNoModifier, key);
     }
 }

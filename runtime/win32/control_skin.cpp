@@ -4,7 +4,7 @@
 
 #include "runtime/skin_rules.h"
 #include "runtime/win32/handles.h"
-#include "runtime/win32/heap.h"
+#include "runtime/heap.h"
 #include "runtime/win32/skin_paint.h"
 
 namespace runtime {

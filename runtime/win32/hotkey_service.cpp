@@ -2,12 +2,11 @@
 
 #include "runtime/hotkey_rules.h"
 #include "runtime/win32/handles.h"
+#include "runtime/win32/runtime.h"
 #include "runtime/window_description.h"
 
 namespace runtime {
 namespace {
-
-HWND ToHwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 class Win32HotkeySystem final : public HotkeySystem {
 public:
@@ -31,9 +30,8 @@ constinit HotkeyService hotkeyService(hotkeySystem);
 
 }  // namespace
 
-int32_t RegisterGlobalHotkey(HWND window, HWND label, int32_t modifierCode, int32_t keyCode) {
-    return hotkeyService.RegisterGlobalHotkey(reinterpret_cast<WindowHandle>(window),
-                                              reinterpret_cast<WindowHandle>(label), modifierCode, keyCode);
+int32_t RegisterGlobalHotkey(WindowHandle window, WindowHandle label, int32_t modifierCode, int32_t keyCode) {
+    return hotkeyService.RegisterGlobalHotkey(window, label, modifierCode, keyCode);
 }
 
 LRESULT CALLBACK HotkeyWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,14 +5,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "runtime/runtime.h"  // RegisterGlobalHotkey
 
 namespace runtime {
-
-// Registers the key with the modifier code (0 none, 1 Ctrl, 2 Shift, 4 Alt
-// and their sums up to 6) system-wide for the window, and makes the label
-// the one told of each press. The identifier on success, 0 on failure.
-int32_t RegisterGlobalHotkey(HWND window, HWND label, int32_t modifierCode, int32_t keyCode);
 
 // The procedure that the first registration puts in front of its window's
 // own: a hotkey of ours is sent to the label, and then every message goes

@@ -75,7 +75,7 @@ bool IsCaption(UnitType type, int32_t number) {
 
 }  // namespace
 
-HWND LookupHandle(ControlRef ref) { return Find(ref).hwnd; }
+WindowHandle LookupHandle(ControlRef ref) { return ToHandle(Find(ref).hwnd); }
 
 void WriteTextProperty(ControlRef ref, int32_t number, const char* text) {
     const Target target = Find(ref);

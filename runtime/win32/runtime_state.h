@@ -5,7 +5,7 @@
 
 #include "runtime/timer_control.h"
 #include "runtime/win32/handles.h"
-#include "runtime/win32/heap.h"
+#include "runtime/heap.h"
 #include "runtime/win32/runtime.h"
 #include "runtime/window_description.h"
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "runtime/win32/handles.h"
-#include "runtime/win32/heap.h"
+#include "runtime/heap.h"
 
 namespace runtime::skin {
 namespace {

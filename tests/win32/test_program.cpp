@@ -110,12 +110,12 @@ void PressKey(BYTE key) {
 }
 
 void RunHotkeys() {
-    const HWND window = runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit});
-    const HWND label = runtime::LookupHandle({ui::kMainWindowId, ui::kStatusLabelUnit});
+    const HWND window = runtime::ToHwnd(runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit}));
+    const HWND label = runtime::ToHwnd(runtime::LookupHandle({ui::kMainWindowId, ui::kStatusLabelUnit}));
     runtime::WindowSubclass own(window, RecordWindowOwn);
     windowOwn = &own;
-    const int32_t f5 = runtime::RegisterGlobalHotkey(window, label, 0, VK_F5);
-    const int32_t f6 = runtime::RegisterGlobalHotkey(window, label, 0, VK_F6);
+    const int32_t f5 = runtime::RegisterGlobalHotkey(runtime::ToHandle(window), runtime::ToHandle(label), 0, VK_F5);
+    const int32_t f6 = runtime::RegisterGlobalHotkey(runtime::ToHandle(window), runtime::ToHandle(label), 0, VK_F6);
     Say("F5 " + std::to_string(f5) + ", F6 " + std::to_string(f6));
 
     const auto step = [](const std::string& what, const std::function<void()>& action) {
@@ -187,7 +187,7 @@ int RunChild(const char* mode) {
         return 0;
     }
     if (m == "no-window-loop") {
-        DestroyWindow(runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit}));
+        DestroyWindow(runtime::ToHwnd(runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit})));
         MSG msg;
         Say(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ? "quit posted" : "no quit");
         PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
@@ -200,7 +200,7 @@ int RunChild(const char* mode) {
         return 0;
     }
     if (m == "icons") {
-        const HWND window = runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit});
+        const HWND window = runtime::ToHwnd(runtime::LookupHandle({ui::kMainWindowId, ui::kWindowUnit}));
         const LRESULT big = SendMessageA(window, WM_GETICON, ICON_BIG, 0);
         const LRESULT small = SendMessageA(window, WM_GETICON, ICON_SMALL, 0);
         Say("big " + IconSize(big) + ", small " + IconSize(small));

@@ -93,7 +93,7 @@ TEST_F(TimerTest, ClosingTheWindowKillsTheTimerAndEndsTheTicks) {
     EXPECT_FALSE(timerStillSetAfterDestroy);
     EXPECT_FALSE(IsWindow(timerBeingDestroyed));
     EXPECT_TRUE(StaysQuiet());
-    EXPECT_EQ(runtime::LookupHandle(Timer()), nullptr);
+    EXPECT_EQ(runtime::LookupHandle(Timer()), 0u);
 }
 
 TEST_F(TimerTest, EachTimerMessageRunsTheHandlerOnceWhateverItsIdentifier) {

@@ -47,7 +47,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static HWND Unit(uint32_t unit) { return runtime::LookupHandle({ui::kMainWindowId, unit}); }
+    static HWND Unit(uint32_t unit) { return runtime::ToHwnd(runtime::LookupHandle({ui::kMainWindowId, unit})); }
     static runtime::ControlRef Ref(uint32_t unit) { return {ui::kMainWindowId, unit}; }
 
     HWND window_ = nullptr;

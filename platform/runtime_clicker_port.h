@@ -1,21 +1,23 @@
 #pragma once
-// The clicker's operations on the runtime's controls and the system's
-// cursor and input stream.
+// The clicker's operations: the status label, the delay box and the timer
+// through the GUI runtime's controls, the cursor and the input stream
+// through the platform's own calls (win32_input.cpp, x11_input.cpp).
 
 #include "clicker/clicker_port.h"
-#include "runtime/win32/runtime.h"
+#include "runtime/runtime.h"
 
 namespace platform {
 
-class Win32ClickerPort final : public clicker::ClickerPort {
+class RuntimeClickerPort final : public clicker::ClickerPort {
 public:
-    constexpr Win32ClickerPort(runtime::ControlRef status, runtime::ControlRef delayBox, runtime::ControlRef timer)
+    constexpr RuntimeClickerPort(runtime::ControlRef status, runtime::ControlRef delayBox, runtime::ControlRef timer)
         : status_(status), delayBox_(delayBox), timer_(timer) {}
 
     void WriteStatusCaption(const char* text) override;
     char* ReadDelayText() override;
     void FreeText(char* text) override;
     void WriteTimerPeriod(int32_t period) override;
+    // One file per platform.
     bool GetCursorPos(clicker::ScreenPoint& point) override;
     void SetCursorPos(int32_t x, int32_t y) override;
     void MouseEvent(uint32_t flags, int32_t dx, int32_t dy, uint32_t data, uintptr_t extraInfo) override;

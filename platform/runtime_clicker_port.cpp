@@ -1,0 +1,17 @@
+#include "platform/runtime_clicker_port.h"
+
+namespace platform {
+
+void RuntimeClickerPort::WriteStatusCaption(const char* text) {
+    runtime::WriteTextProperty(status_, runtime::kFirstTypeProperty, text);
+}
+
+char* RuntimeClickerPort::ReadDelayText() { return runtime::ReadTextProperty(delayBox_, runtime::kFirstTypeProperty); }
+
+void RuntimeClickerPort::FreeText(char* text) { runtime::Free(text); }
+
+void RuntimeClickerPort::WriteTimerPeriod(int32_t period) {
+    runtime::WriteIntProperty(timer_, runtime::kFirstTypeProperty, period);
+}
+
+}  // namespace platform
