@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "app/program_entry.h"
-#include "runtime/win32/runtime.h"
+#include "runtime/runtime.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // No critical-error or missing-file boxes on the program's behalf.

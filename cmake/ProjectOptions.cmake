@@ -1,7 +1,11 @@
 # Options every target of ours is built with: GBK string literals from UTF-8
-# sources, and warnings as errors (-Wshadow included).
+# sources (UTF-8 ones in the Linux edition, whose toolkit speaks UTF-8), and
+# warnings as errors (-Wshadow included).
 function(clicker_target_options target)
   set(charset -finput-charset=UTF-8 -fexec-charset=GBK)
+  if(CLICKER_LINUX_EDITION)
+    set(charset -finput-charset=UTF-8 -fexec-charset=UTF-8)
+  endif()
   if(CLICKER_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # Clang can only execute UTF-8. The fuzz build compiles no source with a
     # non-ASCII literal, so there the choice makes no difference; any other

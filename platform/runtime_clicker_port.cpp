@@ -6,8 +6,6 @@ void RuntimeClickerPort::WriteStatusCaption(const char* text) {
     runtime::WriteTextProperty(status_, runtime::kFirstTypeProperty, text);
 }
 
-char* RuntimeClickerPort::ReadDelayText() { return runtime::ReadTextProperty(delayBox_, runtime::kFirstTypeProperty); }
-
 void RuntimeClickerPort::FreeText(char* text) { runtime::Free(text); }
 
 void RuntimeClickerPort::WriteTimerPeriod(int32_t period) {

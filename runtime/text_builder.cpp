@@ -1,19 +1,21 @@
 #include "runtime/text_builder.h"
 
+#include "runtime/text_encoding.h"
+
 namespace runtime {
 
 TextBuilder::TextBuilder(char* buffer, size_t capacity) : buffer_(buffer), capacity_(capacity) { buffer_[0] = '\0'; }
 
 TextBuilder& TextBuilder::Append(const char* text) {
     if (text == nullptr) return *this;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && !truncated_;) {
-        // A lead byte and its trail go in together or not at all.
-        const size_t width = (*p >= 0x80 && p[1] != 0) ? 2 : 1;
+    for (const char* p = text; *p != '\0' && !truncated_;) {
+        // A lead byte and its trails go in together or not at all.
+        const size_t width = CharacterWidth(p);
         if (length_ + width >= capacity_) {
             truncated_ = true;
             break;
         }
-        for (size_t i = 0; i < width; ++i) buffer_[length_++] = static_cast<char>(*p++);
+        for (size_t i = 0; i < width; ++i) buffer_[length_++] = *p++;
     }
     buffer_[length_] = '\0';
     return *this;

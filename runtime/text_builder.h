@@ -2,8 +2,8 @@
 // Composes a zero-terminated text in a buffer that the caller provides, for
 // the texts the runtime must be able to build without allocating: the fatal
 // error box's among them, which also reports a failed allocation. What does
-// not fit is cut before the first GBK character that would not fit whole,
-// and nothing is appended after a cut.
+// not fit is cut before the first character (GBK, or UTF-8 in the Linux
+// edition) that would not fit whole, and nothing is appended after a cut.
 
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,8 @@ an AND mask of zeros. Windows and Wine scale that one image down for the 32 x 32
 and 16 x 16 icons, and the older loaders that know no PNG icons read it too.
 
     make_icon.py OUTPUT.ico [--preview OUTPUT.png]
+    make_icon.py OUTPUT.png        (the picture alone, as the Linux edition
+                                    and its desktop entry take it)
 """
 
 import argparse
@@ -143,13 +145,13 @@ def png_bytes(rows):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("output", help="the .ico file to write")
+    parser.add_argument("output", help="the .ico (or .png) file to write")
     parser.add_argument("--preview", metavar="PNG",
                         help="also write the picture as a PNG file")
     args = parser.parse_args(argv)
     rows = render()
     with open(args.output, "wb") as f:
-        f.write(ico_bytes(rows))
+        f.write(png_bytes(rows) if args.output.endswith(".png") else ico_bytes(rows))
     if args.preview:
         with open(args.preview, "wb") as f:
             f.write(png_bytes(rows))

@@ -21,19 +21,6 @@ public:
     void KillSystemTimer() override { ::KillTimer(hwnd, kTimerId); }
 };
 
-// The handler each event of a unit runs, resolved when the window is built.
-class BoundEvents {
-public:
-    void Bind(const StoredProgram& program, const WindowDescription& window, uint32_t unit) {
-        for (int kind = 0; kind < kEventKinds; ++kind)
-            handlers_[kind] = BoundHandler(program, window, unit, static_cast<Event>(kind));
-    }
-    const HandlerEntry* operator[](Event event) const { return handlers_[static_cast<int>(event)]; }
-
-private:
-    const HandlerEntry* handlers_[kEventKinds] = {};
-};
-
 // One control of a built window.
 struct Control {
     Window* window = nullptr;
