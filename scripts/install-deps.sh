@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the clicker needs on Debian 12
 # (as root, or through sudo): the host and MinGW-w64 compilers, GoogleTest,
-# Google Benchmark, clang with libFuzzer, 32-bit Wine with Xvfb, xdotool
-# and xset, CJK fonts and the zh_CN.UTF-8 locale. Does nothing that is
-# already done.
+# Google Benchmark, clang with libFuzzer, GTK 4 with the X libraries of the
+# Linux edition, 32-bit Wine with Xvfb, xdotool and xset, the accessibility
+# bus the Linux edition's tests read it through, CJK fonts and the
+# zh_CN.UTF-8 locale. Does nothing that is already done.
 set -euo pipefail
 
 packages=(
     cmake make g++ googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
+    pkg-config libgtk-4-dev libx11-dev libxtst-dev libxres-dev
     wine wine32 fonts-wine
     xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
     fonts-wqy-microhei fonts-wqy-zenhei locales
     python3 python3-pefile
+    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 as_root() {

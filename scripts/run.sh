@@ -1,11 +1,38 @@
 #!/usr/bin/env bash
-# Builds clicker.exe and runs it under Wine, in a Wine prefix of its own with
-# a Chinese locale (ANSI code page 936) so that the window's texts show.
-# Uses your X display; without one it starts Xvfb on :77 and says so.
+# Builds the clicker and runs it. On Linux that is the native edition
+# (build/linux/clicker, GTK 4 on X11), whose clicks and F5/F6 reach every X
+# program; with --wine, clicker.exe under Wine instead, in a Wine prefix of
+# its own with a Chinese locale (ANSI code page 936), where they reach only
+# Windows programs of that prefix.
+#
+# Installs what is missing (Debian 12, as root or through sudo). Uses your
+# X display; without one it starts Xvfb on :77 and says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+wine=0
+case "${1:-}" in
+    --wine) wine=1 ;;
+    "") ;;
+    *) echo "usage: $0 [--wine]" >&2; exit 2 ;;
+esac
+
 bash scripts/install-deps.sh
+
+if [ "$wine" = 0 ]; then
+    cmake --preset linux >/dev/null
+    cmake --build --preset linux --target clicker
+    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=:77
+        echo "No X display: starting Xvfb on $DISPLAY (look with: DISPLAY=$DISPLAY import -window root shot.png)"
+        if ! xdpyinfo >/dev/null 2>&1; then
+            Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+            for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+        fi
+    fi
+    exec build/linux/clicker
+fi
+
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target clicker
 

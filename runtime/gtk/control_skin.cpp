@@ -23,9 +23,13 @@ namespace {
 
 using detail::CssColour;
 
+// Row by row as Windows fills a vertical gradient: the top colour in the
+// first row, and each row below a step of (bottom - top) / height further,
+// the colours taken at the rows' middles.
 std::string Gradient(const runtime::Gradient& g) {
     if (g.top == g.bottom) return "image(" + CssColour(g.top) + ")";
-    return "linear-gradient(to bottom, " + CssColour(g.top) + ", " + CssColour(g.bottom) + ")";
+    return "linear-gradient(to bottom, " + CssColour(g.top) + " 0.5px, " + CssColour(g.bottom) +
+           " calc(100% + 0.5px))";
 }
 
 // GTK paints a list of shadows in its order, each over the ones before

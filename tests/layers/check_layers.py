@@ -3,9 +3,12 @@
 
     check_layers.py SOURCE_ROOT
 
-The layers are top-level folders. Each may use only the layers that ALLOWED
-names for it: the arrows run app -> ui -> platform -> clicker and runtime,
-and clicker and runtime use nothing of each other or of anything above them.
+The layers are top-level folders, and the runtime's platform sides are
+layers of their own. Each may use only the layers that ALLOWED names for
+it: the arrows run app -> ui -> platform -> clicker and runtime, and
+clicker and runtime use nothing of each other or of anything above them.
+The runtime's Win32 and GTK sides use its portable rules and nothing of
+each other; ui, which both editions build, uses neither.
 Two kinds of use are checked: #include lines in the layer's sources, and the
 CMake targets that its targets link. Before the tree, the checker proves on
 a small made-up tree that it catches both kinds.
@@ -19,9 +22,11 @@ import tempfile
 ALLOWED = {
     "app": {"ui", "platform", "clicker", "runtime"},
     "ui": {"platform", "clicker", "runtime"},
-    "platform": {"clicker", "runtime"},
+    "platform": {"clicker", "runtime", "runtime/win32", "runtime/gtk"},
     "clicker": set(),
     "runtime": set(),
+    "runtime/win32": {"runtime"},
+    "runtime/gtk": {"runtime"},
 }
 
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp", ".rc")
@@ -30,9 +35,18 @@ DEFINE = re.compile(r"\badd_(?:library|executable)\(\s*([A-Za-z0-9_.+-]+)")
 LINK = re.compile(r"\btarget_link_libraries\(\s*([A-Za-z0-9_.+-]+)([^)]*)\)", re.S)
 
 
+def layer_of_name(name):
+    """The innermost layer that a path relative to the root lies in."""
+    parts = name.replace(os.sep, "/").split("/")
+    for depth in range(len(parts), 0, -1):
+        prefix = "/".join(parts[:depth])
+        if prefix in ALLOWED:
+            return prefix
+    return None
+
+
 def layer_of(root, path):
-    top = os.path.relpath(path, root).split(os.sep)[0]
-    return top if top in ALLOWED else None
+    return layer_of_name(os.path.relpath(path, root))
 
 
 def may_use(user, used):
@@ -40,10 +54,12 @@ def may_use(user, used):
 
 
 def files(root, layer, wanted):
+    """The layer's own files: those of a layer inside it are that one's."""
     for folder, _, names in os.walk(os.path.join(root, layer)):
         for name in sorted(names):
-            if wanted(name):
-                yield os.path.join(folder, name)
+            path = os.path.join(folder, name)
+            if wanted(name) and layer_of(root, path) == layer:
+                yield path
 
 
 def include_problems(root):
@@ -53,9 +69,8 @@ def include_problems(root):
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             for included in INCLUDE.findall(text):
-                first = included.split("/")[0]
-                if first in ALLOWED:
-                    used = first
+                if included.split("/")[0] in ALLOWED:
+                    used = layer_of_name(os.path.dirname(included))
                 elif included.startswith("."):
                     used = layer_of(root, os.path.normpath(os.path.join(os.path.dirname(path), included)))
                 else:
@@ -98,6 +113,10 @@ def self_test():
         "ui/x.cpp": '#include "clicker/ok.h"\n#include "../runtime/ok.h"\n',
         "ui/CMakeLists.txt": "add_library(ui_lib STATIC x.cpp)\ntarget_link_libraries(ui_lib PUBLIC rt)\n",
         "clicker/y.h": '#  include "../app/wrong.h"\n',
+        "ui/z.cpp": '#include "runtime/runtime.h"\n#include "runtime/win32/runtime.h"\n',
+        "runtime/gtk/g.cpp": '#include "runtime/heap.h"\n#include "runtime/gtk/s.h"\n#include "runtime/win32/handles.h"\n',
+        "runtime/win32/w.cpp": '#include "runtime/window_description.h"\n',
+        "platform/x.cpp": '#include "runtime/gtk/s.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for name, text in tree.items():
@@ -105,7 +124,9 @@ def self_test():
             with open(os.path.join(root, name), "w", encoding="utf-8") as f:
                 f.write(text)
         found = sorted(p.split(":")[0] for p in check(root))
-    expected = ["clicker/y.h includes ../app/wrong.h", "runtime/CMakeLists.txt", "runtime/a.cpp includes ui/wrong.h"]
+    expected = ["clicker/y.h includes ../app/wrong.h", "runtime/CMakeLists.txt",
+                "runtime/a.cpp includes ui/wrong.h", "runtime/gtk/g.cpp includes runtime/win32/handles.h",
+                "ui/z.cpp includes runtime/win32/runtime.h"]
     if found != expected:
         print(f"self-test: the checker found {found}, expected {expected}")
         return False
