@@ -10,6 +10,19 @@
 namespace runtime {
 namespace {
 
+// The portable rules restate the style bits they read; they must be the
+// system's.
+namespace bits = style_bits;
+static_assert(bits::kButtonTypeMask == BS_TYPEMASK && bits::kPushButton == BS_PUSHBUTTON &&
+              bits::kDefPushButton == BS_DEFPUSHBUTTON && bits::kCheckBox == BS_CHECKBOX &&
+              bits::kAutoCheckBox == BS_AUTOCHECKBOX && bits::kRadioButton == BS_RADIOBUTTON &&
+              bits::k3State == BS_3STATE && bits::kAuto3State == BS_AUTO3STATE && bits::kGroupBox == BS_GROUPBOX &&
+              bits::kAutoRadioButton == BS_AUTORADIOBUTTON && bits::kIcon == BS_ICON && bits::kBitmap == BS_BITMAP);
+static_assert(bits::kChild == WS_CHILD && bits::kTabStop == WS_TABSTOP && bits::kBorder == WS_BORDER &&
+              bits::kClientEdge == WS_EX_CLIENTEDGE);
+static_assert(bits::kComboTypeMask == (CBS_SIMPLE | CBS_DROPDOWN) &&
+              bits::kSimpleCombo == CBS_SIMPLE);
+
 // A window the skin has taken over, with the procedure it had before.
 struct SkinnedWindow {
     HWND hwnd() const { return procedure.window(); }
