@@ -1,6 +1,7 @@
 #include "runtime/win32/runtime.h"
 
 #include "runtime/fatal_error_text.h"
+#include "runtime/win32/memory.h"
 #include "runtime/win32/runtime_state.h"
 
 namespace runtime {
@@ -77,7 +78,6 @@ using detail::Runtime;
 
 void InitRuntime(const StoredProgram* program) {
     detail::State& state = Runtime();
-    state.heap = GetProcessHeap();
     detail::EnterExecutableFolder();
     state.guiThread = GetCurrentThreadId();
     if (program == nullptr || program->windows.empty()) FatalRuntimeError(kDescriptionsUnreadable, 0);
@@ -137,9 +137,7 @@ void FatalRuntimeError(const char* message, int32_t code) {
 }
 
 void* Allocate(size_t bytes) {
-    detail::State& state = Runtime();
-    if (state.heap == nullptr) state.heap = GetProcessHeap();
-    void* const block = HeapAlloc(state.heap, 0, bytes);
+    void* const block = detail::TakeBlock(bytes);
     if (block == nullptr) {
         FixedText<64> message;
         ComposeAllocationFailedMessage(message, bytes);
@@ -148,8 +146,10 @@ void* Allocate(size_t bytes) {
     return block;
 }
 
+void* TryAllocate(size_t bytes) { return detail::TakeBlock(bytes); }
+
 void Free(void* block) {
-    if (block != nullptr) HeapFree(Runtime().heap, 0, block);
+    if (block != nullptr) detail::GiveBackBlock(block);
 }
 
 void ResetFloatingPoint() {

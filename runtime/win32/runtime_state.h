@@ -63,7 +63,6 @@ struct Window {
 };
 
 struct State {
-    HANDLE heap = nullptr;
     DWORD guiThread = 0;
     const StoredProgram* program = nullptr;
     void (*exitRoutine)() = nullptr;
