@@ -3,8 +3,8 @@
 #include <new>
 
 #include "runtime/skin_rules.h"
-#include "runtime/win32/handles.h"
 #include "runtime/heap.h"
+#include "runtime/win32/handles.h"
 #include "runtime/win32/skin_paint.h"
 
 namespace runtime {
@@ -34,6 +34,11 @@ struct SkinnedWindow {
     // put in front of it later): it passes everything on unchanged until it
     // is switched on again.
     bool active = true;
+    // The calls of the skin's procedure for the window under way: the
+    // record is freed only once none is.
+    int callsUnderWay = 0;
+    // Out of the list: the window is destroyed, or no longer the skin's.
+    bool letGo = false;
     SkinnedWindow* next = nullptr;
 };
 
@@ -51,15 +56,38 @@ SkinnedWindow* Find(HWND hwnd) {
     return nullptr;
 }
 
-void Forget(SkinnedWindow* window) {
+// The window is destroyed, or the skin gives it its procedure back: its
+// record leaves the list at once, and is freed at once unless a call of the
+// skin's procedure for it is under way; then the outermost one frees it as
+// it returns.
+void LetGo(SkinnedWindow* window) {
     for (SkinnedWindow** link = &skinState.windows; *link != nullptr; link = &(*link)->next) {
         if (*link == window) {
             *link = window->next;
             break;
         }
     }
-    HeapRecord<SkinnedWindow>::Destroy(window);
+    window->procedure.Remove();
+    window->letGo = true;
+    if (window->callsUnderWay == 0) HeapRecord<SkinnedWindow>::Destroy(window);
 }
+
+// One call of the skin's procedure for a window. A handler that it runs,
+// through the control's own procedure, may destroy the window or switch the
+// skin off or on anew, and the calls still on the stack read the record
+// when it returns: it stays until the last of them ends.
+class CallUnderWay {
+public:
+    explicit CallUnderWay(SkinnedWindow& window) : window_(window) { ++window_.callsUnderWay; }
+    ~CallUnderWay() {
+        if (--window_.callsUnderWay == 0 && window_.letGo) HeapRecord<SkinnedWindow>::Destroy(&window_);
+    }
+    CallUnderWay(const CallUnderWay&) = delete;
+    CallUnderWay& operator=(const CallUnderWay&) = delete;
+
+private:
+    SkinnedWindow& window_;
+};
 
 bool HasText(HWND hwnd) { return GetWindowTextLengthA(hwnd) > 0; }
 
@@ -87,12 +115,15 @@ void TakeOver(HWND hwnd) {
     }
     const SkinKind kind = KindOf(hwnd);
     if (kind == SkinKind::kNone) return;
-    HeapRecord<SkinnedWindow> record;
+    SkinnedWindow* const record = HeapRecord<SkinnedWindow>().release();
     record->kind = kind;
     record->procedure = WindowSubclass(hwnd, SkinWindowProc);
-    if (!record->procedure.installed()) return;
+    if (!record->procedure.installed()) {
+        HeapRecord<SkinnedWindow>::Destroy(record);
+        return;
+    }
     record->next = skinState.windows;
-    skinState.windows = record.release();
+    skinState.windows = record;
     Redraw(hwnd);
 }
 
@@ -123,16 +154,23 @@ int32_t SwitchOn() {
     return 1;
 }
 
+BOOL CALLBACK RedrawTopLevel(HWND hwnd, LPARAM) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return TRUE;
+}
+
+// Every window is given back before any is repainted: giving back sends no
+// message, but a repaint does, and what handles it could let go of records
+// that the walk has not reached yet.
 int32_t SwitchOff() {
     if (!skinState.hook.installed()) return 0;
     for (SkinnedWindow* w = skinState.windows; w != nullptr;) {
         SkinnedWindow* const next = w->next;
-        const HWND hwnd = w->hwnd();
-        if (w->procedure.Remove()) Forget(w);
+        if (w->procedure.Remove()) LetGo(w);
         else w->active = false;  // still in the chain, below a procedure put in front later
-        Redraw(hwnd);
         w = next;
     }
+    EnumThreadWindows(GetCurrentThreadId(), RedrawTopLevel, 0);
     return skinState.hook.Remove();
 }
 
@@ -215,6 +253,7 @@ LRESULT ClientAreaMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wPar
     const bool wasHot = w.hot;
     FollowHover(w, message, wParam);
     const LRESULT result = w.procedure.CallPrevious(hwnd, message, wParam, lParam);
+    if (w.letGo) return result;  // gone, or no longer the skin's to paint
     if (w.hot != wasHot || MayChangeTheLook(message) || (w.kind == SkinKind::kUpDown && message == WM_MOUSEMOVE))
         RepaintNow(w);
     return result;
@@ -226,6 +265,7 @@ LRESULT OverlayMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam,
     const bool wasHot = w.hot;
     FollowHover(w, message, wParam);
     const LRESULT result = w.procedure.CallPrevious(hwnd, message, wParam, lParam);
+    if (w.letGo) return result;  // gone, or no longer the skin's to paint
     const bool combo = w.kind == SkinKind::kComboBox;
     switch (message) {
         case WM_NCPAINT:
@@ -253,9 +293,10 @@ LRESULT OverlayMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam,
 LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* const w = Find(hwnd);
     if (w == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not ours: cannot happen
+    const CallUnderWay call(*w);
     if (message == WM_NCDESTROY) {
         const LRESULT result = w->procedure.CallPrevious(hwnd, message, wParam, lParam);
-        Forget(w);
+        LetGo(w);
         return result;
     }
     if (!w->active) return w->procedure.CallPrevious(hwnd, message, wParam, lParam);
