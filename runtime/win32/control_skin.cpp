@@ -5,6 +5,7 @@
 #include "runtime/skin_rules.h"
 #include "runtime/heap.h"
 #include "runtime/win32/handles.h"
+#include "runtime/win32/memory.h"
 #include "runtime/win32/skin_paint.h"
 
 namespace runtime {
@@ -115,7 +116,12 @@ void TakeOver(HWND hwnd) {
     }
     const SkinKind kind = KindOf(hwnd);
     if (kind == SkinKind::kNone) return;
-    SkinnedWindow* const record = HeapRecord<SkinnedWindow>().release();
+    // The skin is cosmetic: a window it has no memory to take over keeps
+    // its own look, rather than making a fatal error of its own (and inside
+    // the fatal error's box, a second one).
+    void* const memory = TryAllocate(sizeof(SkinnedWindow));
+    if (memory == nullptr) return;
+    SkinnedWindow* const record = new (memory) SkinnedWindow();
     record->kind = kind;
     record->procedure = WindowSubclass(hwnd, SkinWindowProc);
     if (!record->procedure.installed()) {

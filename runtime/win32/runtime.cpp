@@ -16,9 +16,12 @@ constinit State state;
 State& Runtime() { return state; }
 
 void RaiseEvent(const HandlerEntry* handler, int32_t first, int32_t second) {
-    // Dropped, not queued, while a build runs; none after the end, when the
-    // descriptions they were bound through are gone.
-    if (state.eventsSuspended || state.ending || handler == nullptr) return;
+    // Dropped, not queued, while a build runs; none while the fatal error
+    // box is up, when the program is ending anyway and its handlers (a
+    // click at the cursor, landing on the box) would only make things
+    // worse; none after the end, when the descriptions they were bound
+    // through are gone.
+    if (state.eventsSuspended || state.fatalErrorShown || state.ending || handler == nullptr) return;
     if (handler->plain != nullptr) handler->plain();
     if (handler->feedback != nullptr) handler->feedback(first, second);
 }
@@ -127,11 +130,28 @@ void EndProgram() {
     state.smallIcon.reset();
 }
 
+namespace {
+
+// No exit routine, no EndProgram, no detaching of DLLs: nothing more of the
+// process runs.
+[[noreturn]] void EndAtOnce() {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(-1));
+    ExitProcess(static_cast<UINT>(-1));  // not reached: the process ended with the call above
+}
+
+}  // namespace
+
 void FatalRuntimeError(const char* message, int32_t code) {
-    FixedText<kFatalErrorTextCapacity> text;
+    detail::State& state = Runtime();
+    // At most one box. Out of memory, the box's own buttons, its paints and
+    // whatever its modal loop dispatches can all fail again while it is up;
+    // each box would open the next until the stack ran out.
+    if (state.fatalErrorShown) EndAtOnce();
+    state.fatalErrorShown = true;
+    state.exitRoutine = nullptr;
+    FixedText<kFatalErrorTextCapacity> text;  // composed without the heap, which may be what failed
     ComposeFatalErrorText(text, message, code);
     MessageBoxA(nullptr, text.c_str(), kFatalErrorTitle, MB_OK | MB_ICONHAND);
-    Runtime().exitRoutine = nullptr;
     EndProgram();
     ExitProcess(static_cast<UINT>(-1));
 }

@@ -69,6 +69,7 @@ struct State {
     bool loopStarted = false;
     bool ending = false;
     bool eventsSuspended = false;
+    bool fatalErrorShown = false;  // the one fatal error box is up
     int lastQuitCode = 0;
     Window* windows = nullptr;  // the built windows, newest first
     Icon bigIcon;

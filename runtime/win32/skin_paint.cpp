@@ -4,8 +4,9 @@
 
 #include <initializer_list>
 
-#include "runtime/win32/handles.h"
 #include "runtime/heap.h"
+#include "runtime/win32/handles.h"
+#include "runtime/win32/memory.h"
 
 namespace runtime::skin {
 namespace {
@@ -59,18 +60,34 @@ void SoftOutline(HDC dc, const RECT& r, uint32_t outline, uint32_t outside) {
     SetPixelV(dc, r.right - 1, r.bottom - 1, soft);
 }
 
-// A window's text, or an empty one.
+// A window's text, or an empty one. An ordinary caption is held on the
+// stack: painting must not need the heap, which may be what a fatal error
+// box is reporting as exhausted while the skin paints its buttons. A longer
+// one goes to the heap; without memory for it the start is painted.
 class WindowText {
 public:
-    explicit WindowText(HWND hwnd) : text_(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1) {
-        text_[0] = '\0';
-        GetWindowTextA(hwnd, text_.begin(), static_cast<int>(text_.size()));
+    explicit WindowText(HWND hwnd) {
+        const int length = GetWindowTextLengthA(hwnd);
+        int capacity = kOnStack;
+        if (length >= kOnStack) {
+            heap_ = static_cast<char*>(TryAllocate(static_cast<size_t>(length) + 1));
+            if (heap_ != nullptr) capacity = length + 1;
+        }
+        char* const buffer = heap_ != nullptr ? heap_ : onStack_;
+        buffer[0] = '\0';
+        GetWindowTextA(hwnd, buffer, capacity);
     }
-    const char* c_str() const { return text_.begin(); }
-    bool empty() const { return text_[0] == '\0'; }
+    ~WindowText() { Free(heap_); }
+    WindowText(const WindowText&) = delete;
+    WindowText& operator=(const WindowText&) = delete;
+
+    const char* c_str() const { return heap_ != nullptr ? heap_ : onStack_; }
+    bool empty() const { return c_str()[0] == '\0'; }
 
 private:
-    HeapArray<char> text_;
+    static constexpr int kOnStack = 256;
+    char onStack_[kOnStack];
+    char* heap_ = nullptr;
 };
 
 HFONT FontOf(HWND hwnd) {

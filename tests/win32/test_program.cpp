@@ -182,7 +182,7 @@ int RunChild(const char* mode) {
     }
     runtime::LoadWindow(ui::kMainWindowId);
     Say("window up");
-    if (int code = 0; RunReentryChild(m, code)) return code;
+    if (int code = 0; RunReentryChild(m, code) || RunExhaustionChild(m, code)) return code;
     if (m == "allocation") {
         void* block = runtime::Allocate(0x7FFFFFF0);
         Say("allocated");

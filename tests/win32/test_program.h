@@ -37,5 +37,6 @@ void Say(const std::string& line);
 // Child modes with MainWindow up, in files of their own: each returns
 // false for a mode that is not its own.
 bool RunReentryChild(const std::string& mode, int& exitCode);
+bool RunExhaustionChild(const std::string& mode, int& exitCode);
 
 }  // namespace win32_tests
