@@ -236,15 +236,14 @@ void RepaintNow(const SkinnedWindow& w) {
     skin::PaintFrame(w.kind, w.hwnd(), dc.get(), StateOf(w));
 }
 
+// WM_PRINTCLIENT always carries its DC, WM_PAINT may.
 LRESULT PaintClient(const SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam) {
     if (message == WM_PRINTCLIENT) {
         skin::PaintClientArea(w.kind, hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
         return 0;
     }
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(hwnd, &ps);
-    skin::PaintClientArea(w.kind, hwnd, dc, StateOf(w));
-    EndPaint(hwnd, &ps);
+    const PaintDc dc(hwnd, wParam);
+    skin::PaintClientArea(w.kind, hwnd, dc.get(), StateOf(w));
     return 0;
 }
 
@@ -277,8 +276,9 @@ LRESULT OverlayMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam,
         case WM_NCPAINT:
             if (!combo) RepaintNow(w);
             break;
-        case WM_PAINT:
-            if (combo) RepaintNow(w);
+        case WM_PAINT:  // into the DC it carries, if any, as the combo box itself did
+            if (combo && wParam != 0) skin::PaintComboBoxOverlay(hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
+            else if (combo) RepaintNow(w);
             break;
         case WM_PRINTCLIENT:
             if (combo) skin::PaintComboBoxOverlay(hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
