@@ -1,21 +1,16 @@
 #include "runtime/hotkey_rules.h"
 
 namespace runtime {
-namespace {
-
-constexpr uint32_t kAlt = 1, kControl = 2, kShift = 4;
-
-}  // namespace
 
 uint32_t HotkeyModifierFlags(int32_t code) {
     switch (code) {
         case 0: return 0;
-        case 1: return kControl;
-        case 2: return kShift;
-        case 3: return kControl | kShift;
-        case 4: return kAlt;
-        case 5: return kControl | kAlt;
-        case 6: return kShift | kAlt;
+        case 1: return kHotkeyControl;
+        case 2: return kHotkeyShift;
+        case 3: return kHotkeyControl | kHotkeyShift;
+        case 4: return kHotkeyAlt;
+        case 5: return kHotkeyControl | kHotkeyAlt;
+        case 6: return kHotkeyShift | kHotkeyAlt;
         default: return static_cast<uint32_t>(code);
     }
 }

@@ -10,7 +10,12 @@
 
 namespace runtime {
 
+// The system's numbers, restated so that the rules build on any host. The
+// Win32 side checks each against windows.h.
 inline constexpr uint32_t kHotkeyMessage = 0x0312;  // WM_HOTKEY
+inline constexpr uint32_t kHotkeyAlt = 1;           // MOD_ALT
+inline constexpr uint32_t kHotkeyControl = 2;       // MOD_CONTROL
+inline constexpr uint32_t kHotkeyShift = 4;         // MOD_SHIFT
 // The n-th registration attempt of the process gets this plus n.
 inline constexpr uint32_t kHotkeyIdBase = 33000;
 

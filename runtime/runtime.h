@@ -31,7 +31,9 @@ void RunMessageLoop();
 int LastQuitCode();
 void EndProgram();
 // Shows the one fatal error box and ends the process with -1, without the
-// exit routine. A second fatal error while the box is up ends it at once.
+// exit routine. While the box is up the program's windows go on working
+// (a running clicker goes on clicking); a second fatal error meanwhile
+// ends the process at once.
 [[noreturn]] void FatalRuntimeError(const char* message, int32_t code);
 
 // Control access. Text reads hand out a copy (free it with Free), or null

@@ -3,23 +3,7 @@
 namespace runtime {
 namespace {
 
-// Button styles, as the BUTTON class's style bits give them.
-constexpr uint32_t kButtonTypeMask = 0x0F;
-enum : uint32_t {
-    kPushButton = 0,
-    kDefPushButton = 1,
-    kCheckBox = 2,
-    kAutoCheckBox = 3,
-    kRadioButton = 4,
-    kThreeState = 5,
-    kAutoThreeState = 6,
-    kGroupBox = 7,
-    kAutoRadioButton = 9,
-};
-constexpr uint32_t kIcon = 0x40, kBitmap = 0x80;
-constexpr uint32_t kChild = 0x40000000, kTabStop = 0x00010000, kBorder = 0x00800000;
-constexpr uint32_t kClientEdge = 0x00000200;  // extended style
-constexpr uint32_t kComboTypeMask = 0x03, kSimpleCombo = 1;
+using namespace style_bits;
 
 bool SameName(const char* a, const char* b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -39,8 +23,8 @@ SkinKind ClassifyButton(const SkinCandidate& w) {
             return SkinKind::kPushButton;
         case kCheckBox:
         case kAutoCheckBox:
-        case kThreeState:
-        case kAutoThreeState: return SkinKind::kCheckBox;
+        case k3State:
+        case kAuto3State: return SkinKind::kCheckBox;
         case kRadioButton:
         case kAutoRadioButton: return SkinKind::kRadioButton;
         case kGroupBox: return SkinKind::kGroupBox;
@@ -59,43 +43,43 @@ struct StyleColours {
 };
 
 const StyleColours& ColoursOf(int32_t style) {
-    static constexpr Gradient kOrange = {SkinRgb(255, 240, 207), SkinRgb(229, 151, 0)};
-    static constexpr Gradient kSunken = {SkinRgb(209, 204, 193), SkinRgb(242, 241, 238)};
+    static constexpr Gradient kOrange = {Rgb(255, 240, 207), Rgb(229, 151, 0)};
+    static constexpr Gradient kSunken = {Rgb(209, 204, 193), Rgb(242, 241, 238)};
     static constexpr StyleColours kBlue = {
-        SkinRgb(0, 60, 115),
+        Rgb(0, 60, 115),
         kOrange,
-        {SkinRgb(206, 231, 255), SkinRgb(105, 130, 238)},
+        {Rgb(206, 231, 255), Rgb(105, 130, 238)},
         kSunken,
-        {SkinRgb(255, 255, 255), SkinRgb(226, 223, 214)},
-        {SkinRgb(252, 252, 251), SkinRgb(236, 235, 230)},
-        SkinRgb(231, 227, 222),
-        SkinRgb(245, 244, 234),
-        SkinRgb(165, 162, 148),
-        SkinRgb(123, 158, 189),
+        {Rgb(255, 255, 255), Rgb(226, 223, 214)},
+        {Rgb(252, 252, 251), Rgb(236, 235, 230)},
+        Rgb(231, 227, 222),
+        Rgb(245, 244, 234),
+        Rgb(165, 162, 148),
+        Rgb(123, 158, 189),
     };
     static constexpr StyleColours kOlive = {
-        SkinRgb(55, 98, 6),
+        Rgb(55, 98, 6),
         kOrange,
-        {SkinRgb(222, 235, 187), SkinRgb(143, 174, 74)},
+        {Rgb(222, 235, 187), Rgb(143, 174, 74)},
         kSunken,
-        {SkinRgb(255, 255, 255), SkinRgb(226, 223, 214)},
-        {SkinRgb(252, 252, 251), SkinRgb(236, 235, 230)},
-        SkinRgb(231, 227, 222),
-        SkinRgb(245, 244, 234),
-        SkinRgb(165, 162, 148),
-        SkinRgb(164, 185, 127),
+        {Rgb(255, 255, 255), Rgb(226, 223, 214)},
+        {Rgb(252, 252, 251), Rgb(236, 235, 230)},
+        Rgb(231, 227, 222),
+        Rgb(245, 244, 234),
+        Rgb(165, 162, 148),
+        Rgb(164, 185, 127),
     };
     static constexpr StyleColours kSilver = {
-        SkinRgb(0, 60, 116),
+        Rgb(0, 60, 116),
         kOrange,
-        {SkinRgb(218, 226, 246), SkinRgb(136, 152, 208)},
-        {SkinRgb(200, 200, 212), SkinRgb(238, 238, 244)},
-        {SkinRgb(255, 255, 255), SkinRgb(214, 213, 222)},
-        {SkinRgb(255, 255, 255), SkinRgb(224, 223, 232)},
-        SkinRgb(219, 218, 228),
-        SkinRgb(244, 244, 240),
-        SkinRgb(172, 168, 153),
-        SkinRgb(198, 197, 215),
+        {Rgb(218, 226, 246), Rgb(136, 152, 208)},
+        {Rgb(200, 200, 212), Rgb(238, 238, 244)},
+        {Rgb(255, 255, 255), Rgb(214, 213, 222)},
+        {Rgb(255, 255, 255), Rgb(224, 223, 232)},
+        Rgb(219, 218, 228),
+        Rgb(244, 244, 240),
+        Rgb(172, 168, 153),
+        Rgb(198, 197, 215),
     };
     switch (style) {
         case 2: return kOlive;
@@ -151,7 +135,7 @@ ButtonLook LookOfButton(int32_t style, ButtonState state, bool focused, uint32_t
     look.frame = buttonFace;
     look.outline = c.outline;
     look.face = c.face;
-    look.text = SkinRgb(0, 0, 0);
+    look.text = Rgb(0, 0, 0);
     look.focusRect = focused && state != ButtonState::kDisabled;
     switch (state) {
         case ButtonState::kDisabled:

@@ -1,11 +1,36 @@
 #pragma once
 // The rules of the runtime's control skin, free of Windows: which windows it
 // takes over, which state a button shows, and the colours of each look.
-// Colours are 0x00BBGGRR, as the system's colour references.
+// Colours are Rgb values (runtime/colour.h).
 
 #include <cstdint>
 
+#include "runtime/colour.h"
+
 namespace runtime {
+
+// The system's style bits that the rules read, restated so that they build
+// on any host. The Win32 side checks each against windows.h.
+namespace style_bits {
+inline constexpr uint32_t kButtonTypeMask = 0x0F;    // BS_TYPEMASK
+inline constexpr uint32_t kPushButton = 0;           // BS_PUSHBUTTON
+inline constexpr uint32_t kDefPushButton = 1;        // BS_DEFPUSHBUTTON
+inline constexpr uint32_t kCheckBox = 2;             // BS_CHECKBOX
+inline constexpr uint32_t kAutoCheckBox = 3;         // BS_AUTOCHECKBOX
+inline constexpr uint32_t kRadioButton = 4;          // BS_RADIOBUTTON
+inline constexpr uint32_t k3State = 5;               // BS_3STATE
+inline constexpr uint32_t kAuto3State = 6;           // BS_AUTO3STATE
+inline constexpr uint32_t kGroupBox = 7;             // BS_GROUPBOX
+inline constexpr uint32_t kAutoRadioButton = 9;      // BS_AUTORADIOBUTTON
+inline constexpr uint32_t kIcon = 0x40;              // BS_ICON
+inline constexpr uint32_t kBitmap = 0x80;            // BS_BITMAP
+inline constexpr uint32_t kChild = 0x40000000;       // WS_CHILD
+inline constexpr uint32_t kTabStop = 0x00010000;     // WS_TABSTOP
+inline constexpr uint32_t kBorder = 0x00800000;      // WS_BORDER
+inline constexpr uint32_t kClientEdge = 0x00000200;  // WS_EX_CLIENTEDGE, an extended style
+inline constexpr uint32_t kComboTypeMask = 0x03;     // CBS_SIMPLE | CBS_DROPDOWN
+inline constexpr uint32_t kSimpleCombo = 1;          // CBS_SIMPLE
+}  // namespace style_bits
 
 // What the skin makes of a window.
 enum class SkinKind {
@@ -52,8 +77,6 @@ struct Gradient {
     uint32_t top = 0;
     uint32_t bottom = 0;
 };
-
-inline constexpr uint32_t SkinRgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 
 // How a push button looks in one state of one style. The button-face colour
 // is the system's, taken at each paint.

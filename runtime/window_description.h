@@ -8,6 +8,8 @@
 #include <span>
 #include <variant>
 
+#include "runtime/colour.h"
+
 namespace runtime {
 
 enum class UnitType : uint32_t {
@@ -18,10 +20,10 @@ enum class UnitType : uint32_t {
     kTimer = 0x00010020,
 };
 
-// Colours are 0x00BBGGRR; this value stands for the button-face colour,
-// taken anew at each paint so that it follows the colour scheme.
+// Colours are Rgb values (runtime/colour.h); this one stands for the
+// button-face colour, taken anew at each paint so that it follows the
+// colour scheme.
 inline constexpr uint32_t kButtonFaceColour = 0xFF000000;
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 
 // Numbers of the properties shared by every type; a type's own start at 8.
 enum PropertyNumber : int32_t {

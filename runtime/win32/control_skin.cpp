@@ -3,12 +3,26 @@
 #include <new>
 
 #include "runtime/skin_rules.h"
-#include "runtime/win32/handles.h"
 #include "runtime/heap.h"
+#include "runtime/win32/handles.h"
+#include "runtime/win32/memory.h"
 #include "runtime/win32/skin_paint.h"
 
 namespace runtime {
 namespace {
+
+// The portable rules restate the style bits they read; they must be the
+// system's.
+namespace bits = style_bits;
+static_assert(bits::kButtonTypeMask == BS_TYPEMASK && bits::kPushButton == BS_PUSHBUTTON &&
+              bits::kDefPushButton == BS_DEFPUSHBUTTON && bits::kCheckBox == BS_CHECKBOX &&
+              bits::kAutoCheckBox == BS_AUTOCHECKBOX && bits::kRadioButton == BS_RADIOBUTTON &&
+              bits::k3State == BS_3STATE && bits::kAuto3State == BS_AUTO3STATE && bits::kGroupBox == BS_GROUPBOX &&
+              bits::kAutoRadioButton == BS_AUTORADIOBUTTON && bits::kIcon == BS_ICON && bits::kBitmap == BS_BITMAP);
+static_assert(bits::kChild == WS_CHILD && bits::kTabStop == WS_TABSTOP && bits::kBorder == WS_BORDER &&
+              bits::kClientEdge == WS_EX_CLIENTEDGE);
+static_assert(bits::kComboTypeMask == (CBS_SIMPLE | CBS_DROPDOWN) &&
+              bits::kSimpleCombo == CBS_SIMPLE);
 
 // A window the skin has taken over, with the procedure it had before.
 struct SkinnedWindow {
@@ -21,6 +35,11 @@ struct SkinnedWindow {
     // put in front of it later): it passes everything on unchanged until it
     // is switched on again.
     bool active = true;
+    // The calls of the skin's procedure for the window under way: the
+    // record is freed only once none is.
+    int callsUnderWay = 0;
+    // Out of the list: the window is destroyed, or no longer the skin's.
+    bool letGo = false;
     SkinnedWindow* next = nullptr;
 };
 
@@ -38,15 +57,38 @@ SkinnedWindow* Find(HWND hwnd) {
     return nullptr;
 }
 
-void Forget(SkinnedWindow* window) {
+// The window is destroyed, or the skin gives it its procedure back: its
+// record leaves the list at once, and is freed at once unless a call of the
+// skin's procedure for it is under way; then the outermost one frees it as
+// it returns.
+void LetGo(SkinnedWindow* window) {
     for (SkinnedWindow** link = &skinState.windows; *link != nullptr; link = &(*link)->next) {
         if (*link == window) {
             *link = window->next;
             break;
         }
     }
-    HeapRecord<SkinnedWindow>::Destroy(window);
+    window->procedure.Remove();
+    window->letGo = true;
+    if (window->callsUnderWay == 0) HeapRecord<SkinnedWindow>::Destroy(window);
 }
+
+// One call of the skin's procedure for a window. A handler that it runs,
+// through the control's own procedure, may destroy the window or switch the
+// skin off or on anew, and the calls still on the stack read the record
+// when it returns: it stays until the last of them ends.
+class CallUnderWay {
+public:
+    explicit CallUnderWay(SkinnedWindow& window) : window_(window) { ++window_.callsUnderWay; }
+    ~CallUnderWay() {
+        if (--window_.callsUnderWay == 0 && window_.letGo) HeapRecord<SkinnedWindow>::Destroy(&window_);
+    }
+    CallUnderWay(const CallUnderWay&) = delete;
+    CallUnderWay& operator=(const CallUnderWay&) = delete;
+
+private:
+    SkinnedWindow& window_;
+};
 
 bool HasText(HWND hwnd) { return GetWindowTextLengthA(hwnd) > 0; }
 
@@ -74,12 +116,20 @@ void TakeOver(HWND hwnd) {
     }
     const SkinKind kind = KindOf(hwnd);
     if (kind == SkinKind::kNone) return;
-    HeapRecord<SkinnedWindow> record;
+    // The skin is cosmetic: a window it has no memory to take over keeps
+    // its own look, rather than making a fatal error of its own (and inside
+    // the fatal error's box, a second one).
+    void* const memory = TryAllocate(sizeof(SkinnedWindow));
+    if (memory == nullptr) return;
+    SkinnedWindow* const record = new (memory) SkinnedWindow();
     record->kind = kind;
     record->procedure = WindowSubclass(hwnd, SkinWindowProc);
-    if (!record->procedure.installed()) return;
+    if (!record->procedure.installed()) {
+        HeapRecord<SkinnedWindow>::Destroy(record);
+        return;
+    }
     record->next = skinState.windows;
-    skinState.windows = record.release();
+    skinState.windows = record;
     Redraw(hwnd);
 }
 
@@ -110,16 +160,23 @@ int32_t SwitchOn() {
     return 1;
 }
 
+BOOL CALLBACK RedrawTopLevel(HWND hwnd, LPARAM) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return TRUE;
+}
+
+// Every window is given back before any is repainted: giving back sends no
+// message, but a repaint does, and what handles it could let go of records
+// that the walk has not reached yet.
 int32_t SwitchOff() {
     if (!skinState.hook.installed()) return 0;
     for (SkinnedWindow* w = skinState.windows; w != nullptr;) {
         SkinnedWindow* const next = w->next;
-        const HWND hwnd = w->hwnd();
-        if (w->procedure.Remove()) Forget(w);
+        if (w->procedure.Remove()) LetGo(w);
         else w->active = false;  // still in the chain, below a procedure put in front later
-        Redraw(hwnd);
         w = next;
     }
+    EnumThreadWindows(GetCurrentThreadId(), RedrawTopLevel, 0);
     return skinState.hook.Remove();
 }
 
@@ -179,15 +236,14 @@ void RepaintNow(const SkinnedWindow& w) {
     skin::PaintFrame(w.kind, w.hwnd(), dc.get(), StateOf(w));
 }
 
+// WM_PRINTCLIENT always carries its DC, WM_PAINT may.
 LRESULT PaintClient(const SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam) {
     if (message == WM_PRINTCLIENT) {
         skin::PaintClientArea(w.kind, hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
         return 0;
     }
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(hwnd, &ps);
-    skin::PaintClientArea(w.kind, hwnd, dc, StateOf(w));
-    EndPaint(hwnd, &ps);
+    const PaintDc dc(hwnd, wParam);
+    skin::PaintClientArea(w.kind, hwnd, dc.get(), StateOf(w));
     return 0;
 }
 
@@ -202,6 +258,7 @@ LRESULT ClientAreaMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wPar
     const bool wasHot = w.hot;
     FollowHover(w, message, wParam);
     const LRESULT result = w.procedure.CallPrevious(hwnd, message, wParam, lParam);
+    if (w.letGo) return result;  // gone, or no longer the skin's to paint
     if (w.hot != wasHot || MayChangeTheLook(message) || (w.kind == SkinKind::kUpDown && message == WM_MOUSEMOVE))
         RepaintNow(w);
     return result;
@@ -213,13 +270,15 @@ LRESULT OverlayMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam,
     const bool wasHot = w.hot;
     FollowHover(w, message, wParam);
     const LRESULT result = w.procedure.CallPrevious(hwnd, message, wParam, lParam);
+    if (w.letGo) return result;  // gone, or no longer the skin's to paint
     const bool combo = w.kind == SkinKind::kComboBox;
     switch (message) {
         case WM_NCPAINT:
             if (!combo) RepaintNow(w);
             break;
-        case WM_PAINT:
-            if (combo) RepaintNow(w);
+        case WM_PAINT:  // into the DC it carries, if any, as the combo box itself did
+            if (combo && wParam != 0) skin::PaintComboBoxOverlay(hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
+            else if (combo) RepaintNow(w);
             break;
         case WM_PRINTCLIENT:
             if (combo) skin::PaintComboBoxOverlay(hwnd, reinterpret_cast<HDC>(wParam), StateOf(w));
@@ -240,9 +299,10 @@ LRESULT OverlayMessage(SkinnedWindow& w, HWND hwnd, UINT message, WPARAM wParam,
 LRESULT CALLBACK SkinWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* const w = Find(hwnd);
     if (w == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not ours: cannot happen
+    const CallUnderWay call(*w);
     if (message == WM_NCDESTROY) {
         const LRESULT result = w->procedure.CallPrevious(hwnd, message, wParam, lParam);
-        Forget(w);
+        LetGo(w);
         return result;
     }
     if (!w->active) return w->procedure.CallPrevious(hwnd, message, wParam, lParam);

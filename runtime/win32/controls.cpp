@@ -35,10 +35,8 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
         case WM_ERASEBKGND: return 1;  // the paint fills the whole label
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            const HDC dc = BeginPaint(hwnd, &ps);
-            PaintLabel(*label, dc);
-            EndPaint(hwnd, &ps);
+            const PaintDc dc(hwnd, wParam);
+            PaintLabel(*label, dc.get());
             return 0;
         }
         case WM_PRINTCLIENT:

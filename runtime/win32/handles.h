@@ -79,6 +79,28 @@ private:
     HDC dc_;
 };
 
+// The DC that a WM_PAINT paints into: the one its wParam carries, as the
+// system's own controls take it, or else BeginPaint's, ended with EndPaint.
+class PaintDc {
+public:
+    PaintDc(HWND hwnd, WPARAM wParam) : hwnd_(hwnd), given_(reinterpret_cast<HDC>(wParam)) {
+        if (given_ == nullptr) begun_ = BeginPaint(hwnd, &paint_);
+    }
+    ~PaintDc() {
+        if (begun_ != nullptr) EndPaint(hwnd_, &paint_);
+    }
+    PaintDc(const PaintDc&) = delete;
+    PaintDc& operator=(const PaintDc&) = delete;
+
+    HDC get() const { return given_ != nullptr ? given_ : begun_; }
+
+private:
+    HWND hwnd_;
+    HDC given_;
+    HDC begun_ = nullptr;
+    PAINTSTRUCT paint_{};
+};
+
 // An object selected into a DC for a scope; the one it replaced is put back.
 class DcSelection {
 public:

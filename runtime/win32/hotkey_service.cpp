@@ -8,6 +8,10 @@
 namespace runtime {
 namespace {
 
+// The portable rules restate these; they must be the system's.
+static_assert(kHotkeyMessage == WM_HOTKEY);
+static_assert(kHotkeyAlt == MOD_ALT && kHotkeyControl == MOD_CONTROL && kHotkeyShift == MOD_SHIFT);
+
 class Win32HotkeySystem final : public HotkeySystem {
 public:
     bool ReplaceWindowProcedure(WindowHandle window) override {

@@ -1,6 +1,7 @@
 #include "runtime/win32/runtime.h"
 
 #include "runtime/fatal_error_text.h"
+#include "runtime/win32/memory.h"
 #include "runtime/win32/runtime_state.h"
 
 namespace runtime {
@@ -16,7 +17,8 @@ State& Runtime() { return state; }
 
 void RaiseEvent(const HandlerEntry* handler, int32_t first, int32_t second) {
     // Dropped, not queued, while a build runs; none after the end, when the
-    // descriptions they were bound through are gone.
+    // descriptions they were bound through are gone. While the fatal error
+    // box is up they run as ever, through its loop.
     if (state.eventsSuspended || state.ending || handler == nullptr) return;
     if (handler->plain != nullptr) handler->plain();
     if (handler->feedback != nullptr) handler->feedback(first, second);
@@ -77,7 +79,6 @@ using detail::Runtime;
 
 void InitRuntime(const StoredProgram* program) {
     detail::State& state = Runtime();
-    state.heap = GetProcessHeap();
     detail::EnterExecutableFolder();
     state.guiThread = GetCurrentThreadId();
     if (program == nullptr || program->windows.empty()) FatalRuntimeError(kDescriptionsUnreadable, 0);
@@ -127,19 +128,34 @@ void EndProgram() {
     state.smallIcon.reset();
 }
 
+namespace {
+
+// No exit routine, no EndProgram, no detaching of DLLs: nothing more of the
+// process runs.
+[[noreturn]] void EndAtOnce() {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(-1));
+    ExitProcess(static_cast<UINT>(-1));  // not reached: the process ended with the call above
+}
+
+}  // namespace
+
 void FatalRuntimeError(const char* message, int32_t code) {
-    FixedText<kFatalErrorTextCapacity> text;
+    detail::State& state = Runtime();
+    // At most one box. Out of memory, the box's own buttons, its paints and
+    // whatever its modal loop dispatches can all fail again while it is up;
+    // each box would open the next until the stack ran out.
+    if (state.fatalErrorShown) EndAtOnce();
+    state.fatalErrorShown = true;
+    state.exitRoutine = nullptr;
+    FixedText<kFatalErrorTextCapacity> text;  // composed without the heap, which may be what failed
     ComposeFatalErrorText(text, message, code);
     MessageBoxA(nullptr, text.c_str(), kFatalErrorTitle, MB_OK | MB_ICONHAND);
-    Runtime().exitRoutine = nullptr;
     EndProgram();
     ExitProcess(static_cast<UINT>(-1));
 }
 
 void* Allocate(size_t bytes) {
-    detail::State& state = Runtime();
-    if (state.heap == nullptr) state.heap = GetProcessHeap();
-    void* const block = HeapAlloc(state.heap, 0, bytes);
+    void* const block = detail::TakeBlock(bytes);
     if (block == nullptr) {
         FixedText<64> message;
         ComposeAllocationFailedMessage(message, bytes);
@@ -148,8 +164,10 @@ void* Allocate(size_t bytes) {
     return block;
 }
 
+void* TryAllocate(size_t bytes) { return detail::TakeBlock(bytes); }
+
 void Free(void* block) {
-    if (block != nullptr) HeapFree(Runtime().heap, 0, block);
+    if (block != nullptr) detail::GiveBackBlock(block);
 }
 
 void ResetFloatingPoint() {

@@ -50,13 +50,13 @@ struct Window {
 };
 
 struct State {
-    HANDLE heap = nullptr;
     DWORD guiThread = 0;
     const StoredProgram* program = nullptr;
     void (*exitRoutine)() = nullptr;
     bool loopStarted = false;
     bool ending = false;
     bool eventsSuspended = false;
+    bool fatalErrorShown = false;  // the one fatal error box is up
     int lastQuitCode = 0;
     Window* windows = nullptr;  // the built windows, newest first
     Icon bigIcon;

@@ -1,17 +1,18 @@
 #include "runtime/win32/skin_paint.h"
 
+#include <commctrl.h>  // UDS_HORZ only: nothing of comctl32 is linked
+
 #include <initializer_list>
 
-#include "runtime/win32/handles.h"
 #include "runtime/heap.h"
+#include "runtime/win32/handles.h"
+#include "runtime/win32/memory.h"
 
 namespace runtime::skin {
 namespace {
 
 using PenObject = GdiObject<HPEN>;
 using BitmapObject = GdiObject<HBITMAP>;
-
-constexpr DWORD kUpDownAcross = 0x0040;  // UDS_HORZ: the halves side by side
 
 RECT Inset(RECT r, int by) {
     InflateRect(&r, -by, -by);
@@ -20,7 +21,8 @@ RECT Inset(RECT r, int by) {
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-COLOR16 Channel(uint32_t colour, int shift) { return static_cast<COLOR16>(((colour >> shift) & 0xFF) << 8); }
+// A colour component as GradientFill takes it: 8 bits at the top of 16.
+COLOR16 Channel(uint32_t component) { return static_cast<COLOR16>(component << 8); }
 
 void FillSolid(HDC dc, const RECT& r, uint32_t colour) {
     if (IsEmpty(r)) return;
@@ -33,8 +35,8 @@ void FillGradient(HDC dc, const RECT& r, Gradient g) {
     if (IsEmpty(r)) return;
     if (g.top == g.bottom) return FillSolid(dc, r, g.top);
     TRIVERTEX ends[2] = {
-        {r.left, r.top, Channel(g.top, 0), Channel(g.top, 8), Channel(g.top, 16), 0},
-        {r.right, r.bottom, Channel(g.bottom, 0), Channel(g.bottom, 8), Channel(g.bottom, 16), 0},
+        {r.left, r.top, Channel(RedOf(g.top)), Channel(GreenOf(g.top)), Channel(BlueOf(g.top)), 0},
+        {r.right, r.bottom, Channel(RedOf(g.bottom)), Channel(GreenOf(g.bottom)), Channel(BlueOf(g.bottom)), 0},
     };
     GRADIENT_RECT mesh = {0, 1};
     GradientFill(dc, ends, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
@@ -58,18 +60,34 @@ void SoftOutline(HDC dc, const RECT& r, uint32_t outline, uint32_t outside) {
     SetPixelV(dc, r.right - 1, r.bottom - 1, soft);
 }
 
-// A window's text, or an empty one.
+// A window's text, or an empty one. An ordinary caption is held on the
+// stack: painting must not need the heap, which may be what a fatal error
+// box is reporting as exhausted while the skin paints its buttons. A longer
+// one goes to the heap; without memory for it the start is painted.
 class WindowText {
 public:
-    explicit WindowText(HWND hwnd) : text_(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1) {
-        text_[0] = '\0';
-        GetWindowTextA(hwnd, text_.begin(), static_cast<int>(text_.size()));
+    explicit WindowText(HWND hwnd) {
+        const int length = GetWindowTextLengthA(hwnd);
+        int capacity = kOnStack;
+        if (length >= kOnStack) {
+            heap_ = static_cast<char*>(TryAllocate(static_cast<size_t>(length) + 1));
+            if (heap_ != nullptr) capacity = length + 1;
+        }
+        char* const buffer = heap_ != nullptr ? heap_ : onStack_;
+        buffer[0] = '\0';
+        GetWindowTextA(hwnd, buffer, capacity);
     }
-    const char* c_str() const { return text_.begin(); }
-    bool empty() const { return text_[0] == '\0'; }
+    ~WindowText() { Free(heap_); }
+    WindowText(const WindowText&) = delete;
+    WindowText& operator=(const WindowText&) = delete;
+
+    const char* c_str() const { return heap_ != nullptr ? heap_ : onStack_; }
+    bool empty() const { return c_str()[0] == '\0'; }
 
 private:
-    HeapArray<char> text_;
+    static constexpr int kOnStack = 256;
+    char onStack_[kOnStack];
+    char* heap_ = nullptr;
 };
 
 HFONT FontOf(HWND hwnd) {
@@ -216,10 +234,10 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, const PaintState& 
     const RECT mark = {left, top, left + kMarkSize, top + kMarkSize};
     const Gradient fill = shown == ButtonState::kDisabled ? look.face
                           : shown == ButtonState::kNormal || shown == ButtonState::kFocused
-                              ? Gradient{SkinRgb(255, 255, 255), SkinRgb(226, 223, 214)}
+                              ? Gradient{Rgb(255, 255, 255), Rgb(226, 223, 214)}
                               : look.bandColours;
     const UINT checked = static_cast<UINT>(SendMessageA(hwnd, BM_GETCHECK, 0, 0));
-    const uint32_t tick = shown == ButtonState::kDisabled ? look.text : SkinRgb(33, 161, 33);
+    const uint32_t tick = shown == ButtonState::kDisabled ? look.text : Rgb(33, 161, 33);
     if (radio) {
         const Brush inside(CreateSolidBrush(fill.top));
         const PenObject ring(CreatePen(PS_SOLID, 1, outline));
@@ -333,7 +351,7 @@ bool CursorIn(HWND hwnd, const RECT& r) {
 
 void PaintUpDown(HWND hwnd, HDC dc, const RECT& client, const PaintState& state) {
     FillParentBackground(hwnd, dc, client);
-    const bool across = (GetWindowLongA(hwnd, GWL_STYLE) & kUpDownAcross) != 0;
+    const bool across = (GetWindowLongA(hwnd, GWL_STYLE) & UDS_HORZ) != 0;  // the halves side by side
     RECT first = client, second = client;
     if (across) first.right = second.left = (client.left + client.right) / 2;
     else first.bottom = second.top = (client.top + client.bottom) / 2;

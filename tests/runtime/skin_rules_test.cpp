@@ -6,7 +6,7 @@ namespace {
 
 using runtime::ButtonState;
 using runtime::SkinKind;
-using runtime::SkinRgb;
+using runtime::Rgb;
 
 constexpr uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000;
 
@@ -76,7 +76,7 @@ TEST(SkinRules, ShowsOneStateByPrecedence) {
 
 // Style 1, state by state, on the usual button face.
 TEST(SkinRules, PaintsEachStateOfStyleOneInItsColours) {
-    const uint32_t face = SkinRgb(236, 233, 216);
+    const uint32_t face = Rgb(236, 233, 216);
     struct Case {
         ButtonState state;
         bool focused;
@@ -88,18 +88,18 @@ TEST(SkinRules, PaintsEachStateOfStyleOneInItsColours) {
         int shift;
         bool focusRect;
     };
-    const runtime::Gradient kFace = {SkinRgb(252, 252, 251), SkinRgb(236, 235, 230)};
-    const uint32_t kBlue = SkinRgb(0, 60, 115), kBlack = 0;
+    const runtime::Gradient kFace = {Rgb(252, 252, 251), Rgb(236, 235, 230)};
+    const uint32_t kBlue = Rgb(0, 60, 115), kBlack = 0;
     const Case cases[] = {
-        {ButtonState::kHot, false, kBlue, true, {SkinRgb(255, 240, 207), SkinRgb(229, 151, 0)}, kFace, kBlack, 0, false},
-        {ButtonState::kFocused, true, kBlue, true, {SkinRgb(206, 231, 255), SkinRgb(105, 130, 238)}, kFace, kBlack, 0,
+        {ButtonState::kHot, false, kBlue, true, {Rgb(255, 240, 207), Rgb(229, 151, 0)}, kFace, kBlack, 0, false},
+        {ButtonState::kFocused, true, kBlue, true, {Rgb(206, 231, 255), Rgb(105, 130, 238)}, kFace, kBlack, 0,
          true},
-        {ButtonState::kPressed, true, kBlue, true, {SkinRgb(209, 204, 193), SkinRgb(242, 241, 238)},
-         {SkinRgb(231, 227, 222), SkinRgb(231, 227, 222)}, kBlack, 1, true},
-        {ButtonState::kNormal, false, kBlue, true, {SkinRgb(255, 255, 255), SkinRgb(226, 223, 214)}, kFace, kBlack, 0,
+        {ButtonState::kPressed, true, kBlue, true, {Rgb(209, 204, 193), Rgb(242, 241, 238)},
+         {Rgb(231, 227, 222), Rgb(231, 227, 222)}, kBlack, 1, true},
+        {ButtonState::kNormal, false, kBlue, true, {Rgb(255, 255, 255), Rgb(226, 223, 214)}, kFace, kBlack, 0,
          false},
-        {ButtonState::kDisabled, true, SkinRgb(204, 201, 184), false, {},
-         {SkinRgb(245, 244, 234), SkinRgb(245, 244, 234)}, SkinRgb(165, 162, 148), 0, false},
+        {ButtonState::kDisabled, true, Rgb(204, 201, 184), false, {},
+         {Rgb(245, 244, 234), Rgb(245, 244, 234)}, Rgb(165, 162, 148), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
@@ -118,12 +118,12 @@ TEST(SkinRules, PaintsEachStateOfStyleOneInItsColours) {
         EXPECT_EQ(look.focusRect, c.focusRect);
     }
     // The other styles differ in their outlines, and so do their edit boxes.
-    EXPECT_EQ(runtime::LookOfButton(2, ButtonState::kNormal, false, face).outline, SkinRgb(55, 98, 6));
-    EXPECT_EQ(runtime::LookOfButton(3, ButtonState::kNormal, false, face).outline, SkinRgb(0, 60, 116));
-    const uint32_t white = SkinRgb(255, 255, 255);
-    EXPECT_EQ(runtime::LookOfEdit(1, false, white, face).outline, SkinRgb(123, 158, 189));
-    EXPECT_EQ(runtime::LookOfEdit(2, false, white, face).outline, SkinRgb(164, 185, 127));
-    EXPECT_EQ(runtime::LookOfEdit(3, false, white, face).outline, SkinRgb(198, 197, 215));
+    EXPECT_EQ(runtime::LookOfButton(2, ButtonState::kNormal, false, face).outline, Rgb(55, 98, 6));
+    EXPECT_EQ(runtime::LookOfButton(3, ButtonState::kNormal, false, face).outline, Rgb(0, 60, 116));
+    const uint32_t white = Rgb(255, 255, 255);
+    EXPECT_EQ(runtime::LookOfEdit(1, false, white, face).outline, Rgb(123, 158, 189));
+    EXPECT_EQ(runtime::LookOfEdit(2, false, white, face).outline, Rgb(164, 185, 127));
+    EXPECT_EQ(runtime::LookOfEdit(3, false, white, face).outline, Rgb(198, 197, 215));
     EXPECT_EQ(runtime::LookOfEdit(1, false, white, face).inner, white);
     EXPECT_EQ(runtime::LookOfEdit(1, true, white, face).inner, face);
     for (const int32_t style : {0, 4, -1, 1000}) EXPECT_FALSE(runtime::IsSkinStyle(style)) << style;
@@ -138,14 +138,14 @@ TEST(SkinRules, DarkensTheDisabledOutlineComponentByComponent) {
         uint32_t outline;
     };
     const Case cases[] = {
-        {SkinRgb(236, 233, 216), SkinRgb(204, 201, 184)},  // the same as 0x202020 less
-        {SkinRgb(212, 208, 200), SkinRgb(180, 176, 168)},
-        {SkinRgb(0, 0, 0), SkinRgb(0, 0, 0)},
-        {SkinRgb(16, 200, 40), SkinRgb(0, 168, 8)},  // 0x202020 less would give 0x0008A7F0
-        {SkinRgb(32, 31, 255), SkinRgb(0, 0, 223)},
+        {Rgb(236, 233, 216), Rgb(204, 201, 184)},  // the same as 0x202020 less
+        {Rgb(212, 208, 200), Rgb(180, 176, 168)},
+        {Rgb(0, 0, 0), Rgb(0, 0, 0)},
+        {Rgb(16, 200, 40), Rgb(0, 168, 8)},  // 0x202020 less would give 0x0008A7F0
+        {Rgb(32, 31, 255), Rgb(0, 0, 223)},
     };
     for (const Case& c : cases) EXPECT_EQ(runtime::DarkerBy32(c.face), c.outline) << std::hex << c.face;
-    EXPECT_EQ(runtime::Blend(SkinRgb(0, 60, 115), SkinRgb(236, 233, 216)), SkinRgb(118, 146, 165));
+    EXPECT_EQ(runtime::Blend(Rgb(0, 60, 115), Rgb(236, 233, 216)), Rgb(118, 146, 165));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ constexpr bool kMoveOnly = !std::is_copy_constructible_v<T> && !std::is_copy_ass
 static_assert(kMoveOnly<runtime::Brush> && kMoveOnly<runtime::Icon>);
 static_assert(kMoveOnly<runtime::WindowSubclass> && kMoveOnly<runtime::WindowsHook>);
 static_assert(!std::is_copy_constructible_v<runtime::DcSelection> && !std::is_copy_constructible_v<runtime::SavedDc>);
+static_assert(!std::is_copy_constructible_v<runtime::PaintDc> && !std::is_copy_assignable_v<runtime::PaintDc>);
 
 // A plain window of this thread, for the subclass and the hook.
 

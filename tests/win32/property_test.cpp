@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/win32/checked_heap.h"
 #include "window_fixture.h"
 
 namespace win32_tests {
@@ -28,7 +29,10 @@ TEST_F(PropertyTest, AnEmptyDelayBoxReadsAsNull) {
     EXPECT_EQ(runtime::ReadTextProperty(box, kText), nullptr);
 }
 
-TEST_F(PropertyTest, AReadOfTheDelayBoxIsACopyOnTheProcessHeapThatTheReaderFrees) {
+// The runtime's blocks come from the process heap in clicker.exe and from
+// the checked heap here, which knows each block's size and whether it is
+// freed.
+TEST_F(PropertyTest, AReadOfTheDelayBoxIsACopyOfItsOwnThatTheReaderFrees) {
     const std::string typed = "１００毫秒 x";
     SetWindowTextA(Unit(ui::kDelayBoxUnit), typed.c_str());
     char* const first = runtime::ReadTextProperty(Ref(ui::kDelayBoxUnit), kText);
@@ -37,12 +41,13 @@ TEST_F(PropertyTest, AReadOfTheDelayBoxIsACopyOnTheProcessHeapThatTheReaderFrees
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(std::string(first), typed);
     EXPECT_NE(first, second) << "two reads share one buffer";
-    EXPECT_EQ(HeapSize(GetProcessHeap(), 0, first), typed.size() + 1);
+    EXPECT_EQ(runtime::checked_heap::LiveBlockSize(first), typed.size() + 1);
     first[0] = 'X';
     EXPECT_EQ(WindowText(Unit(ui::kDelayBoxUnit)), typed) << "the copy is the box's own text";
     runtime::Free(first);
     runtime::Free(second);
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    EXPECT_EQ(runtime::checked_heap::LiveBlockSize(first), 0u);
+    EXPECT_EQ(runtime::checked_heap::LiveBlockSize(second), 0u);
 }
 
 // Counts what reaches one window while it repaints.

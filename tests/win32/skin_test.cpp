@@ -217,6 +217,34 @@ TEST_F(SkinTest, TakesOverWindowsCreatedWhileItIsOn) {
     for (const HWND made : {button, check, picture, text}) DestroyWindow(made);
 }
 
+// WM_PAINT with a DC in its wParam paints into that DC, as the system's own
+// controls do: the skinned button, the runtime's label, and the skin's
+// frame over a combo box that paints its own client area first.
+TEST_F(SkinTest, PaintsIntoTheDcThatWmPaintCarries) {
+    const HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 150, 5, 80, 200,
+                                       window_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_EQ(ProcedureOf(combo), runtime::SkinWindowProc);
+    const struct {
+        const char* name;
+        HWND hwnd;
+        POINT at;  // where the look shows, halfway down
+        COLORREF colour;
+    } cases[] = {
+        {"push button", Unit(ui::kStopButtonUnit), {1, 0}, RGB(0, 60, 115)},
+        {"label", Unit(ui::kStatusLabelUnit), {0, 0}, GetSysColor(COLOR_BTNFACE)},
+        {"combo box", combo, {0, 0}, RGB(123, 158, 189)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT client;
+        GetClientRect(c.hwnd, &client);
+        Canvas canvas(client.right, client.bottom);
+        SendMessageA(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+        EXPECT_EQ(Rgb(canvas.At(c.at.x, client.bottom / 2)), Rgb(c.colour));
+    }
+    DestroyWindow(combo);
+}
+
 // A message box opened on the thread: its OK button is the skin's.
 struct BoxSeen {
     HHOOK hook = nullptr;

@@ -12,7 +12,10 @@
 namespace win32_tests {
 namespace {
 
-void Log(std::string entry) { HandlerLog().push_back(std::move(entry)); }
+void Log(const std::string& entry) {
+    HandlerLog().push_back(entry);
+    if (onHandler) onHandler(entry);
+}
 
 void OnWindowCreated() {
     Log("created");
@@ -36,14 +39,6 @@ constexpr runtime::HandlerEntry kHandlers[] = {
 constexpr const runtime::WindowDescription* kWindows[] = {&ui::kMainWindow};
 constexpr runtime::StoredProgram kMainWindowProgram = {kWindows, kHandlers};
 constexpr runtime::StoredProgram kNoWindows = {{}, kHandlers};
-
-// Child output goes straight to the handle: the fatal paths end the process
-// with ExitProcess, which would drop anything still in a stdio buffer.
-void Say(const std::string& line) {
-    const std::string text = line + "\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
 
 void ExitRoutine() { Say("exit routine"); }
 
@@ -146,6 +141,13 @@ std::vector<std::string>& HandlerLog() {
 }
 
 std::function<void()> onCreated;
+std::function<void(const std::string&)> onHandler;
+
+void Say(const std::string& line) {
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
 
 int RunChild(const char* mode) {
     const std::string m = mode;
@@ -180,6 +182,7 @@ int RunChild(const char* mode) {
     }
     runtime::LoadWindow(ui::kMainWindowId);
     Say("window up");
+    if (int code = 0; RunReentryChild(m, code) || RunExhaustionChild(m, code)) return code;
     if (m == "allocation") {
         void* block = runtime::Allocate(0x7FFFFFF0);
         Say("allocated");

@@ -20,10 +20,23 @@ std::vector<std::string>& HandlerLog();
 // Runs inside the created handler, after it has logged, when set.
 extern std::function<void()> onCreated;
 
+// Runs inside every handler, after it has logged, with its entry, when set.
+extern std::function<void(const std::string&)> onHandler;
+
 const runtime::StoredProgram& TestProgram();
 
 // A child mode of the test executable (--child <mode>): returns the process
 // exit code, or does not return at all on the fatal paths.
 int RunChild(const char* mode);
+
+// A line of a child's output, written straight to the handle: the fatal
+// paths end the process with ExitProcess, which would drop anything still
+// in a stdio buffer.
+void Say(const std::string& line);
+
+// Child modes with MainWindow up, in files of their own: each returns
+// false for a mode that is not its own.
+bool RunReentryChild(const std::string& mode, int& exitCode);
+bool RunExhaustionChild(const std::string& mode, int& exitCode);
 
 }  // namespace win32_tests

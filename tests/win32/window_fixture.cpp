@@ -100,6 +100,7 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
     onCreated = nullptr;
+    onHandler = nullptr;
     if (IsWindow(window_)) DestroyWindow(window_);
     DrainQueue();
     HandlerLog().clear();
