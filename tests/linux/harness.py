@@ -21,11 +21,8 @@ Runs on Debian's /usr/bin/python3 (the AT-SPI reader needs its pyatspi).
 import importlib.util
 import os
 import re
-import shutil
 import signal
 import subprocess
-import sys
-import time
 
 # -- what the Wine harness already has -------------------------------------
 
@@ -288,12 +285,36 @@ def key(*keys, window=None, delay_ms=30):
 
 
 def type_text(text, delay_ms=30):
-    """Types text to the window with the keyboard focus, full-width and other Unicode included ("１．５ｅ２").
-
-    Characters the keymap lacks are bound one at a time to a spare keycode by xdotool; a delay between keys
-    gives the receiver time to see each change of the keymap before the key that needs it.
-    """
+    """Types text to the window with the keyboard focus, full-width and other Unicode included ("１．５ｅ２")."""
+    bind_keysyms(text)
     xdotool("type", "--delay", delay_ms, text)
+
+
+def bind_keysyms(text):
+    """Gives each character of text beyond ASCII that the keymap lacks a keycode of its own, for the session.
+
+    xdotool types such a character by binding it to a spare keycode, pressing that key and restoring the
+    keymap at once. A receiver that fetches the new keymap only when it comes to the change (GTK does) may
+    fetch it after the restore and lose the character: on a busy machine, about one text in ten. Bound here
+    beforehand, nothing changes the keymap while the keys are typed.
+    """
+    keymap = subprocess.run(["xmodmap", "-pke"], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            timeout=30).stdout
+    present, free = set(), []
+    for line in keymap.splitlines():
+        head, _, keysyms = line.partition("=")
+        present.update(keysyms.split())
+        if not keysyms.split() and int(head.split()[1]) > 8:
+            free.append(int(head.split()[1]))
+    wanted = sorted({c for c in text if ord(c) > 0x7E and f"U{ord(c):04X}" not in present})
+    if not wanted:
+        return
+    if len(wanted) >= len(free):  # one keycode stays free for xdotool's own use
+        raise StepError(f"no spare keycodes for {''.join(wanted)!r}")
+    bindings = [arg for c in wanted for arg in ("-e", f"keycode {free.pop()} = 0x{0x1000000 + ord(c):x}")]
+    done = subprocess.run(["xmodmap", *bindings], stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    if done.returncode != 0:
+        raise StepError(f"xmodmap could not bind {''.join(wanted)!r}: {done.stderr.decode().strip()}")
 
 
 def search(title, visible=True):
@@ -357,8 +378,3 @@ def keys_up_to_marker(path, mark, marker="F7", timeout=5):
         raise StepError(f"{marker} did not reach the click target; it got {(read_counts(path) or {}).get('keys')}")
     since = got["keys"][mark:]
     return since[:since.index(marker)]
-
-
-def python_for_atspi():
-    """Debian's python3, which has pyatspi; a python3 earlier on PATH (pyenv's) may not."""
-    return "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else (shutil.which("python3") or sys.executable)

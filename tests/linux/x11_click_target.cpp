@@ -276,6 +276,11 @@ int main(int argc, char** argv) {
                 OnKeyPress(event.xkey);
                 counted = true;
                 break;
+            case MappingNotify:
+                // A key bound anew (xdotool types a character the keymap
+                // lacks that way) must be looked up in the new keymap.
+                XRefreshKeyboardMapping(&event.xmapping);
+                break;
             case Expose:
                 if (event.xexpose.count == 0) Paint(display, window, gc);
                 break;
