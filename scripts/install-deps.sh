@@ -2,8 +2,10 @@
 # Installs what building, running and testing the clicker needs on Debian 12
 # (as root, or through sudo): the host and MinGW-w64 compilers, GoogleTest,
 # Google Benchmark, clang with libFuzzer, 32-bit Wine with Xvfb, xdotool
-# and xset, CJK fonts and the zh_CN.UTF-8 locale. Does nothing that is
-# already done.
+# and xset, CJK fonts and the zh_CN.UTF-8 locale; for the Linux edition and
+# its native test tools, the X, XTest, XRes and GTK 4 headers, a D-Bus
+# session bus and the AT-SPI services with Python's pyatspi. Does nothing
+# that is already done.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,8 @@ packages=(
     xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
     fonts-wqy-microhei fonts-wqy-zenhei locales
     python3 python3-pefile
+    pkg-config libx11-dev libxres-dev libxtst-dev libgtk-4-dev
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 
 as_root() {

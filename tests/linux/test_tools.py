@@ -149,7 +149,8 @@ def check_sampler(report, args, target, window):
     first = resource_sample.sample(args.client_resources, pid=target.pid)
     report.check("sampler: the target's X client, resources and memory",
                  first["clients"] == 1 and first.get("x.WINDOW", 0) >= 1 and first.get("x.GC", 0) >= 1
-                 and first["x.total"] >= first["x.WINDOW"] + first["x.GC"] and first["fds"] >= 3
+                 and first["x.total"] == sum(v for k, v in first.items() if k.startswith("x.") and k not in (
+                     "x.total", "x.pixmap_bytes")) and first["fds"] >= 3
                  and first["threads"] == 1 and first["vm_rss_kb"] > 0 and first["vm_hwm_kb"] >= first["vm_rss_kb"]
                  and first["private_kb"] > 0 and first["anonymous_kb"] > 0, str(first))
     by_window = resource_sample.sample(args.client_resources, window=window)
@@ -236,6 +237,10 @@ def check_accessibility(report, session, args, target_window):
     away = atspi_tree.read_window(h.TITLE)
     report.check("atspi: nothing focused and the window not active while another X window has the focus",
                  away.focused() is None and "active" not in away.states, f"focused {away.focused()}")
+    # GTK 4.8 answers a request for screen coordinates with window ones and a warning: none may come.
+    with open(os.path.join(session.work, "fixture.err"), encoding="utf-8", errors="replace") as f:
+        complaints = [line for line in f if "Screen coordinates" in line or "CRITICAL" in line]
+    report.check("atspi: the reads drew no complaint from GTK", not complaints, "".join(complaints[:3]).strip())
     check_screenshot(report, session, x_window, target_window)
 
 
