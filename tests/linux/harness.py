@@ -18,6 +18,7 @@ first finds and keeps it.
 Runs on Debian's /usr/bin/python3 (the AT-SPI reader needs its pyatspi).
 """
 
+import ctypes
 import importlib.util
 import os
 import re
@@ -64,6 +65,18 @@ OUR_DISPLAYS = range(60, 70)  # :60 to :69 are this project's; other numbers bel
 
 # -- the desk ----------------------------------------------------------------
 
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_us():
+    """Run in a child before it starts: SIGTERM when this process ends, however it ends (SIGKILL included).
+
+    The kernel sends it when the thread that started the child ends: start programs from the main thread.
+    """
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def display_answers(display):
     """Whether an X server answers on display (":N")."""
     try:
@@ -104,6 +117,10 @@ class Session:
         self._bus = None
 
     def __enter__(self):
+        # A SIGTERM (a test runner giving up) ends the with block like an error does: everything started here
+        # is still ended on the way out.
+        if signal.getsignal(signal.SIGTERM) is signal.SIG_DFL:
+            signal.signal(signal.SIGTERM, _exit_on_sigterm)
         try:
             self.start()
         except BaseException:
@@ -140,7 +157,8 @@ class Session:
             log_file = open(os.path.join(self.work, f"xvfb{number}.log"), "wb")
             # -noreset: the server keeps its state when the last client leaves, as between two steps.
             xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
-                                    stdin=subprocess.DEVNULL, stdout=log_file, stderr=log_file)
+                                    stdin=subprocess.DEVNULL, stdout=log_file, stderr=log_file,
+                                    preexec_fn=_die_with_us)
             log_file.close()
             if wait_for(lambda: xvfb.poll() is not None or display_answers(display), timeout=20) and \
                     xvfb.poll() is None:
@@ -154,11 +172,13 @@ class Session:
 
     def _start_bus(self):
         # A process group of its own: the services the bus starts on demand (at-spi-bus-launcher, its bus and
-        # at-spi2-registryd) stay in it, and the group ends with the session.
+        # at-spi2-registryd) stay in it, and the group ends with the session. Should this process be killed
+        # outright, the bus still ends with it, and those services end when their bus goes.
         self._bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                      stderr=open(os.path.join(self.work, "dbus.log"), "wb"),
-                                     start_new_session=True, env=dict(os.environ, DISPLAY=self.display))
+                                     start_new_session=True, env=dict(os.environ, DISPLAY=self.display),
+                                     preexec_fn=_die_with_us)
         address = self._bus.stdout.readline().decode().strip()
         if not address:
             raise StepError("dbus-daemon gave no address")
@@ -186,7 +206,7 @@ class Session:
         out = open(os.path.join(self.work, f"{name}.out"), "wb")
         err = open(os.path.join(self.work, f"{name}.err"), "wb")
         proc = subprocess.Popen([str(a) for a in argv], stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                env=env, start_new_session=True)
+                                env=env, start_new_session=True, preexec_fn=_die_with_us)
         out.close()
         err.close()
         proc.output_path = os.path.join(self.work, f"{name}.out")
@@ -208,6 +228,10 @@ class Session:
         for proc in reversed(self.processes):
             self.end(proc)
         self.processes = []
+
+
+def _exit_on_sigterm(signum, frame):
+    raise SystemExit(128 + signum)
 
 
 def _end_group(proc):
