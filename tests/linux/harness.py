@@ -19,25 +19,23 @@ Runs on Debian's /usr/bin/python3 (the AT-SPI reader needs its pyatspi).
 """
 
 import ctypes
-import importlib.util
 import os
 import re
+import runpy
 import signal
 import subprocess
 
 # -- what the Wine harness already has -------------------------------------
 
-_WINE_HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "harness.py")
-_spec = importlib.util.spec_from_file_location("wine_e2e_harness", _WINE_HARNESS)
-_wine = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_wine)
+# Loaded by path: both files are called harness.py.
+_wine = runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "harness.py"))
 Report, StepError, log, wait_for, read_key_values = (
-    _wine.Report, _wine.StepError, _wine.log, _wine.wait_for, _wine.read_key_values)
+    _wine[name] for name in ("Report", "StepError", "log", "wait_for", "read_key_values"))
 
 # -- the clicker's facts -----------------------------------------------------
 
-TITLE = _wine.TITLE
-STATUS_ON, STATUS_OFF = _wine.STATUS_ON, _wine.STATUS_OFF
+TITLE = _wine["TITLE"]
+STATUS_ON, STATUS_OFF = _wine["STATUS_ON"], _wine["STATUS_OFF"]
 HINT = "1秒=1000毫秒"
 # Where each widget sits in the window's content area: x, y, width, height.
 RECTS = {

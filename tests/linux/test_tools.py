@@ -174,7 +174,7 @@ def fixture_boxes(proc):
     boxes = {}
     for line in lines:
         name, border, content = line.split()[1:4]
-        boxes[name] = tuple(tuple(int(v) for v in part.split("=")[1].split(",")) for part in (border, content))
+        boxes[name] = tuple(tuple(int(v) for v in box.split("=")[1].split(",")) for box in (border, content))
     return boxes
 
 

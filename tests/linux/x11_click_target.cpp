@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_path = argv[1];
-    g_tempPath = g_path + ".part";
+    g_tempPath = g_path + ".new";
     const int x = ArgInt(argv, argc, 2, 40);
     const int y = ArgInt(argv, argc, 3, 40);
     const int width = ArgInt(argv, argc, 4, 300);

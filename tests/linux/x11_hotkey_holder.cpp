@@ -1,7 +1,7 @@
 // Takes a bare key (default F5) as a global hotkey before the clicker
 // starts, the way some other program on the desktop might: XGrabKey on the
 // root window, for the key alone and with CapsLock, NumLock and both, since
-// a lock that is on is part of the key's modifier state. The native
+// a lock that is on counts in the key's modifier state. The native
 // counterpart of tests/e2e/hotkey_holder.cpp.
 //
 //   x11_hotkey_holder [--once] [KEYSYM]
