@@ -25,6 +25,8 @@ import runpy
 import signal
 import subprocess
 
+import window_props
+
 # -- what the Wine harness already has -------------------------------------
 
 # Loaded by path: both files are called harness.py.
@@ -172,11 +174,11 @@ class Session:
         # A process group of its own: the services the bus starts on demand (at-spi-bus-launcher, its bus and
         # at-spi2-registryd) stay in it, and the group ends with the session. Should this process be killed
         # outright, the bus still ends with it, and those services end when their bus goes.
-        self._bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                     stderr=open(os.path.join(self.work, "dbus.log"), "wb"),
-                                     start_new_session=True, env=dict(os.environ, DISPLAY=self.display),
-                                     preexec_fn=_die_with_us)
+        with open(os.path.join(self.work, "dbus.log"), "wb") as log_file:
+            self._bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log_file,
+                                         start_new_session=True, env=dict(os.environ, DISPLAY=self.display),
+                                         preexec_fn=_die_with_us)
         address = self._bus.stdout.readline().decode().strip()
         if not address:
             raise StepError("dbus-daemon gave no address")
@@ -351,6 +353,10 @@ def wait_window(title, timeout=20):
     if not found:
         raise StepError(f"no X window titled {title!r} within {timeout} s")
     return found[0]
+
+
+# (x, y, width, height) of a window's inside on the root; window_props has the rest of what X knows of it.
+window_geometry = window_props.geometry
 
 
 def focus(window):
