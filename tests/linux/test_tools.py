@@ -102,10 +102,23 @@ def check_keys(report, counts_file, window):
     report.check("target: a modifier's own press is noted too", "Control_L" in got and "Shift_L" in got, str(got))
 
     mark = len(h.read_counts(counts_file)["keys"])
+    hold_key("F8")
+    got = h.keys_up_to_marker(counts_file, mark)
+    report.check("target: a key held down repeats, each repeat noted", len(got) > 1 and set(got) == {"F8"},
+                 str(got))
+
+    mark = len(h.read_counts(counts_file)["keys"])
     h.type_text("１．５ｅ２")
     got = h.keys_up_to_marker(counts_file, mark)
     report.check("target: full-width text typed arrives as its Unicode keysyms",
                  got == ["UFF11", "UFF0E", "UFF15", "UFF45", "UFF12"], str(got))
+
+
+def hold_key(name, seconds=1.5):
+    """Holds a key down past the server's auto-repeat delay (660 ms on Xvfb), then lets it go."""
+    h.xdotool("keydown", name)
+    time.sleep(seconds)
+    h.xdotool("keyup", name)
 
 
 def holder_line(proc, timeout=5):
@@ -135,6 +148,11 @@ def check_hotkey_holder(report, session, args, counts_file, window):
     presses = h.wait_for(lambda: (p := h.output_lines(holder)[1:]) and len(p) >= 3 and p, timeout=5) or []
     report.check("holder: gets bare F5 with CapsLock and NumLock on too",
                  presses == ["pressed F5 state=0x0", "pressed F5 state=0x2", "pressed F5 state=0x10"], str(presses))
+
+    hold_key("F5")
+    repeats = h.wait_for(lambda: (n := len(h.output_lines(holder)) - 4) > 1 and n, timeout=5)
+    report.check("holder: a grabbed key held down comes again at each repeat", repeats is not None,
+                 f"{len(h.output_lines(holder)) - 4} presses")
 
     sampled = resource_sample.sample(args.client_resources, pid=holder.pid)
     report.check("sampler: the holder's four grabs are resources of its client",
