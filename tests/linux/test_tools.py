@@ -51,7 +51,7 @@ def check_clicks(report, counts_file):
     report.check("target: ready with nothing counted",
                  before and before["ready"] == 1 and before["down"] == before["up"] == before["other"] == 0
                  and before["dblclk"] == 0, str(before))
-    # (what is done, button, where, presses of 1 then, other presses then)
+    # (what is done, button, clicks, where, presses of button 1 by then, presses of 2 and 3 by then)
     steps = [
         ("three left clicks", 1, 3, TARGET_CENTRE, 3, 0),
         ("a right click", 3, 1, TARGET_CENTRE, 3, 1),
@@ -59,11 +59,12 @@ def check_clicks(report, counts_file):
         ("a middle click", 2, 1, TARGET_CENTRE, 3, 2),
         ("one more left click", 1, 1, TARGET_CENTRE, 4, 2),
     ]
-    for what, button, repeat, point, down, other in steps:
+    for markers, (what, button, repeat, point, down, other) in enumerate(steps, start=1):
         h.click(*point, button=button, repeat=repeat)
         # Events arrive in order: once a later one is counted, an earlier one that was coming has come.
+        # Button 9 marks the end of each step.
         h.click(*TARGET_CENTRE, button=9)
-        got = h.wait_counts(counts_file, lambda c: c["other_buttons"][-1:] == [9] and not c["held"]) or {}
+        got = h.wait_counts(counts_file, lambda c: c["other_buttons"].count(9) == markers and not c["held"]) or {}
         other_buttons = [b for b in got.get("other_buttons", []) if b != 9]
         report.check(f"target: {what}",
                      got.get("down") == got.get("up") == down and len(other_buttons) == other
