@@ -16,7 +16,7 @@ packages=(
     xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
     fonts-wqy-microhei fonts-wqy-zenhei locales
     python3 python3-pefile
-    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 as_root() {
