@@ -81,8 +81,28 @@ void AfterDestroy(Window* window) {
 
 using detail::Runtime;
 
+namespace detail {
+namespace {
+
+// The program's name, as X knows it (WM_CLASS "clicker", "Clicker") and a
+// desktop entry finds the window by: the executable's file name, as
+// Windows groups a program's windows by its executable.
+void NameTheProgram() {
+    if (g_get_prgname() != nullptr) return;
+    char* const path = g_file_read_link("/proc/self/exe", nullptr);
+    if (path == nullptr) return;
+    char* const name = g_path_get_basename(path);
+    g_set_prgname(name);
+    g_free(name);
+    g_free(path);
+}
+
+}  // namespace
+}  // namespace detail
+
 void InitRuntime(const StoredProgram* program) {
     detail::State& state = Runtime();
+    detail::NameTheProgram();
     // X11 only: the clicks and the global keys are X's. Under Wayland the
     // program runs through XWayland and reaches X programs alone.
     gdk_set_allowed_backends("x11");
