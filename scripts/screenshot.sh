@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
 # Takes a picture of clicker.exe's window under Wine, as the README shows it:
 # the prefix and fonts of the test scripts, Wine's own caption (no window
-# manager), the pointer off the window.
+# manager), the pointer off the window. With --linux, of the Linux edition's
+# window instead: its content area, on an Xvfb without a window manager.
 #
-#   scripts/screenshot.sh [PNG]      (default: build/win32/screenshot.png)
+#   scripts/screenshot.sh [PNG]          (default: build/win32/screenshot.png)
+#   scripts/screenshot.sh --linux [PNG]  (default: build/linux/screenshot.png)
 #
 # Uses CLICKER_DISPLAY and CLICKER_WINEPREFIX like the tests (wine-env.sh);
 # an Xvfb that it starts there it also ends. Only the clicker it started is
 # closed: other programs in the same prefix are left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = --linux ]; then
+    out=$(realpath -m "${2:-build/linux/screenshot.png}")
+    cmake --preset linux >/dev/null
+    cmake --build --preset linux --target clicker >/dev/null
+    # Its own display, so that nothing else is on it.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+        build/linux/clicker & pid=$!
+        window=$(xdotool search --sync --name "ByPellorin" | head -1)
+        xdotool mousemove 0 0
+        sleep 1
+        mkdir -p "$(dirname "$1")"
+        import -silent -window "$window" "$1"
+        kill "$pid"
+        echo "$1: $(identify -format "%w x %h" "$1")"' _ "$out"
+fi
+
 out=$(realpath -m "${1:-build/win32/screenshot.png}")
 
 cmake --preset win32 >/dev/null
