@@ -29,6 +29,7 @@ int ClientHeight(const UnitDescription& unit) {
 }
 
 constexpr char kControlKey[] = "runtime-control";
+constexpr char kWindowKey[] = "runtime-window";
 
 Control* ControlOfWidget(GtkWidget* widget) {
     return static_cast<Control*>(g_object_get_data(G_OBJECT(widget), kControlKey));
@@ -40,10 +41,12 @@ GtkSizeRequestMode ConstantSize(GtkWidget*) { return GTK_SIZE_REQUEST_CONSTANT_S
 
 void MeasureContent(GtkWidget* content, GtkOrientation orientation, int, int* minimum, int* natural,
                     int* minimumBaseline, int* naturalBaseline) {
-    const auto* window = static_cast<const Window*>(g_object_get_data(G_OBJECT(content), "runtime-window"));
+    const auto* window = static_cast<const Window*>(g_object_get_data(G_OBJECT(content), kWindowKey));
+    *minimum = *natural = 0;
+    *minimumBaseline = *naturalBaseline = -1;
+    if (window == nullptr) return;  // gone, the widgets on their way out
     const UnitDescription& unit = window->description->units.front();
     *minimum = *natural = orientation == GTK_ORIENTATION_HORIZONTAL ? ClientWidth(unit) : ClientHeight(unit);
-    *minimumBaseline = *naturalBaseline = -1;
 }
 
 void AllocateContent(GtkWidget* content, int, int, int) {
@@ -60,7 +63,18 @@ void AllocateContent(GtkWidget* content, int, int, int) {
     }
 }
 
-void OnDestroy(GtkWidget*, gpointer window) { AfterDestroy(static_cast<Window*>(window)); }
+// The window's record goes now, its widgets a little later, as GTK
+// finishes with them: nothing of theirs may lead back to the record.
+void OnDestroy(GtkWidget*, gpointer record) {
+    Window* const window = static_cast<Window*>(record);
+    g_object_set_data(G_OBJECT(window->content), kWindowKey, nullptr);
+    for (Control& control : window->controls) {
+        if (control.widget == nullptr) continue;
+        g_object_set_data(G_OBJECT(control.widget), kControlKey, nullptr);
+        g_signal_handlers_disconnect_by_data(control.widget, &control);
+    }
+    AfterDestroy(window);
+}
 
 void CreateTopLevel(Window& window) {
     const UnitDescription& unit = window.description->units.front();
@@ -73,7 +87,7 @@ void CreateTopLevel(Window& window) {
     gtk_window_set_deletable(top, props.controlBox);
     gtk_widget_set_name(window.widget, UnitWidgetName(unit.identifier).text);
     window.content = gtk_fixed_new();
-    g_object_set_data(G_OBJECT(window.content), "runtime-window", &window);
+    g_object_set_data(G_OBJECT(window.content), kWindowKey, &window);
     gtk_widget_set_layout_manager(window.content,
                                   gtk_custom_layout_new(ConstantSize, MeasureContent, AllocateContent));
     gtk_window_set_child(top, window.content);
