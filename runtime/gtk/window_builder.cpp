@@ -42,9 +42,7 @@ GtkSizeRequestMode ConstantSize(GtkWidget*) { return GTK_SIZE_REQUEST_CONSTANT_S
 void MeasureContent(GtkWidget* content, GtkOrientation orientation, int, int* minimum, int* natural,
                     int* minimumBaseline, int* naturalBaseline) {
     const auto* window = static_cast<const Window*>(g_object_get_data(G_OBJECT(content), kWindowKey));
-    *minimum = *natural = 0;
     *minimumBaseline = *naturalBaseline = -1;
-    if (window == nullptr) return;  // gone, the widgets on their way out
     const UnitDescription& unit = window->description->units.front();
     *minimum = *natural = orientation == GTK_ORIENTATION_HORIZONTAL ? ClientWidth(unit) : ClientHeight(unit);
 }
@@ -63,18 +61,9 @@ void AllocateContent(GtkWidget* content, int, int, int) {
     }
 }
 
-// The window's record goes now, its widgets a little later, as GTK
-// finishes with them: nothing of theirs may lead back to the record.
-void OnDestroy(GtkWidget*, gpointer record) {
-    Window* const window = static_cast<Window*>(record);
-    g_object_set_data(G_OBJECT(window->content), kWindowKey, nullptr);
-    for (Control& control : window->controls) {
-        if (control.widget == nullptr) continue;
-        g_object_set_data(G_OBJECT(control.widget), kControlKey, nullptr);
-        g_signal_handlers_disconnect_by_data(control.widget, &control);
-    }
-    AfterDestroy(window);
-}
+// By now GTK has disposed of the window's content and controls: the record
+// goes last, and nothing of theirs leads back to it.
+void OnDestroy(GtkWidget*, gpointer window) { AfterDestroy(static_cast<Window*>(window)); }
 
 void CreateTopLevel(Window& window) {
     const UnitDescription& unit = window.description->units.front();
