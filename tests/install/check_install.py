@@ -202,8 +202,9 @@ def check_running(prefix, entry, work):
         title = window_props.title(window) or ""
         check(title.startswith(CHINESE_NAME), f"its title starts with {CHINESE_NAME}", repr(title))
         wm_class = window_props.wm_class(window)
-        check(wm_class is not None and entry.get("StartupWMClass") in wm_class,
-              "its WM_CLASS holds the entry's StartupWMClass", f"WM_CLASS {wm_class}")
+        # A desktop matches the class half of WM_CLASS with the entry's StartupWMClass.
+        check(wm_class is not None and wm_class[1] == entry.get("StartupWMClass"),
+              "its WM_CLASS class is the entry's StartupWMClass", f"WM_CLASS {wm_class}")
         send_delete_window(window)
         try:
             code = program.wait(timeout=10)
