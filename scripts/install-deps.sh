@@ -4,7 +4,8 @@
 # Google Benchmark, clang with libFuzzer, GTK 4 with the X libraries of the
 # Linux edition, 32-bit Wine with Xvfb, xdotool and xset, the accessibility
 # bus the Linux edition's tests read it through, CJK fonts and the
-# zh_CN.UTF-8 locale. Does nothing that is already done.
+# zh_CN.UTF-8 locale; desktop-file-validate for the installed desktop entry
+# and zip for the Windows release archive. Does nothing that is already done.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     clang libclang-rt-14-dev
     pkg-config libgtk-4-dev libx11-dev libxtst-dev libxres-dev
+    desktop-file-utils zip
     wine wine32 fonts-wine
     xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
     fonts-wqy-microhei fonts-wqy-zenhei locales

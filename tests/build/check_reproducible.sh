@@ -16,8 +16,8 @@ trap 'rm -rf "$work"' EXIT
 build_copy() {
     local dir="$1"
     mkdir -p "$dir"
-    # The sources as they stand, without any build output or history.
-    tar -C "$source_root" --exclude=./build --exclude=./.git --exclude=./.wine-test -cf - . | tar -C "$dir" -xf -
+    # The sources as they stand, without any build output, release or history.
+    tar -C "$source_root" --exclude=./build --exclude=./dist --exclude=./.git --exclude=./.wine-test -cf - . | tar -C "$dir" -xf -
     (cd "$dir" && cmake --preset win32 >/dev/null && cmake --build --preset win32 --target clicker >/dev/null)
 }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks the built clicker.exe: its headers, imports and resources.
 
-    check_executable.py PATH.exe
+    check_executable.py PATH.exe VERSION
+
+VERSION is the version record the build was given, as four numbers
+(1.0.0.0): the project's file VERSION with a fourth number 0.
 
 Prints one line per problem and exits with 1 if there is any, 2 if the file
 cannot be read as a PE image at all, 0 if everything holds.
@@ -32,7 +35,6 @@ ICON_COLOUR_SIZE = ICON_SIDE * ICON_SIDE * 4
 ICON_MASK_SIZE = ICON_SIDE * ICON_SIDE // 8  # rows of 8 bytes, no padding
 ICON_IMAGE_SIZE = BITMAPINFOHEADER_SIZE + ICON_COLOUR_SIZE + ICON_MASK_SIZE
 
-VERSION_1_0_0_0 = (0x00010000, 0x00000000)  # (MS, LS) words of 1.0.0.0
 VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
 VOS__WINDOWS32 = 0x4
 VFT_APP = 0x1
@@ -238,7 +240,15 @@ def parse_version_node(data, offset):
     return VersionNode(key, value_type, value, children), end
 
 
-def check_version(pe, problems):
+def version_words(text):
+    """"1.2.3.4" as the (MS, LS) words of a version record; ValueError unless four numbers below 65536."""
+    numbers = [int(part) for part in text.split(".")]
+    if len(numbers) != 4 or not all(0 <= n <= 0xFFFF for n in numbers):
+        raise ValueError(f"{text!r} is not a version of four numbers")
+    return (numbers[0] << 16 | numbers[1], numbers[2] << 16 | numbers[3])
+
+
+def check_version(pe, version, problems):
     records = resource_type(pe, RT_VERSION)
     if len(records) != 1:
         problems.append(f"found {len(records)} version records, expected one")
@@ -258,8 +268,8 @@ def check_version(pe, problems):
          file_os, file_type) = struct.unpack_from("<10I", root.value)
         for name, found, expected in (
                 ("signature", signature, VS_FIXEDFILEINFO_SIGNATURE),
-                ("file version", (file_ms, file_ls), VERSION_1_0_0_0),
-                ("product version", (product_ms, product_ls), VERSION_1_0_0_0),
+                ("file version", (file_ms, file_ls), version_words(version)),
+                ("product version", (product_ms, product_ls), version_words(version)),
                 ("file flags", file_flags, 0),
                 ("file OS", file_os, VOS__WINDOWS32),
                 ("file type", file_type, VFT_APP)):
@@ -274,7 +284,7 @@ def check_version(pe, problems):
                         f"expected only {STRING_TABLE_KEY}")
     table = string_info.child(STRING_TABLE_KEY) if string_info else None
     if table:
-        for key, expected in (("FileVersion", "1.0.0.0"), ("ProductVersion", "1.0.0.0"),
+        for key, expected in (("FileVersion", version), ("ProductVersion", version),
                               ("FileDescription", None), ("ProductName", None)):
             entry = table.child(key)
             found = entry.text() if entry else None
@@ -300,33 +310,38 @@ def format_fixed(value):
     return f"{value:#x}"
 
 
-def check_resources(pe, problems):
+def check_resources(pe, version, problems):
     if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
         problems.append("the executable has no resources")
         return
     if resource_type(pe, RT_MANIFEST):
         problems.append("the executable embeds an application manifest (RT_MANIFEST)")
     check_icon(pe, problems)
-    check_version(pe, problems)
+    check_version(pe, version, problems)
 
 
-def check(path):
-    """The problems found in the executable at path, as texts."""
+def check(path, version):
+    """The problems found in the executable at path, whose version record should be version, as texts."""
     pe = pefile.PE(path)
     problems = []
     check_headers(pe, problems)
     check_imports(pe, problems)
-    check_resources(pe, problems)
+    check_resources(pe, version, problems)
     return problems
 
 
 def main(argv):
-    if len(argv) != 1:
+    if len(argv) != 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    path = argv[0]
+    path, version = argv
     try:
-        problems = check(path)
+        version_words(version)
+    except ValueError as error:
+        print(f"VERSION: {error}", file=sys.stderr)
+        return 2
+    try:
+        problems = check(path, version)
     except (OSError, pefile.PEFormatError) as error:
         print(f"{path}: cannot read as a PE image: {error}", file=sys.stderr)
         return 2

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Makes sure check_executable.py notices faults in a built executable.
 
-    test_check_executable.py PATH.exe
+    test_check_executable.py PATH.exe VERSION
 
-PATH.exe must pass the check. Each case patches one fault into a copy of it
+PATH.exe must pass the check with VERSION (four numbers, as check_executable.py
+takes it). Each case patches one fault into a copy of it
 and expects the check to name that fault.
 """
 
@@ -20,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_executable as checker  # noqa: E402
 
 EXECUTABLE = None  # set from the command line
+VERSION = None
 
 
 def resource_type_entry(pe, type_id):
@@ -135,43 +137,51 @@ def replace_in_version(after, old, new):
     return patch
 
 
-FAULTS = (
-    # (what is broken, patch, text the report must contain)
-    ("64-bit machine", set_header("FILE_HEADER", "Machine", "<H", 0x8664), "machine"),
-    ("console subsystem", set_header("OPTIONAL_HEADER", "Subsystem", "<H", 3), "subsystem"),
-    ("no ASLR", clear_dll_flag(checker.DLL_DYNAMIC_BASE), "DYNAMIC_BASE"),
-    ("no DEP", clear_dll_flag(checker.DLL_NX_COMPAT), "NX_COMPAT"),
-    ("relocations stripped", set_header("FILE_HEADER", "Characteristics", "<H", 0x0103),
-     "relocations are stripped"),
-    ("no relocation directory", empty_relocations, "relocation directory"),
-    ("MinGW runtime DLL imported", import_mingw_dll, "not a system DLL"),
-    ("manifest embedded", retype_version(checker.RT_MANIFEST), "manifest"),
-    ("second icon group", retype_version(checker.RT_GROUP_ICON), "2 icon groups"),
-    ("icon group misnamed", rename_icon_group, "'DEFAULT_ICOM'"),
-    ("icon group not neutral", set_icon_group_language, "language 0x0409"),
-    ("icon entry 48 wide", set_group_entry(0, "<B", 48), "48 x 64"),
-    ("icon entry 8 bpp", set_group_entry(6, "<H", 8), "at 8 bpp"),
-    ("icon entry names a missing image", set_group_entry(12, "<H", 999), "missing"),
-    ("icon header height 64", set_icon_byte(8, 64), "header"),
-    ("translucent pixel", set_icon_byte(40 + 4 * 1000 + 3, 0x80), "alpha"),
-    ("mask bit set", set_icon_byte(checker.ICON_IMAGE_SIZE - 1, 0x01), "mask"),
-    ("fixed file version 1.0.0.1", set_fixed_info(3, 1), "file version is 1.0.0.1"),
-    ("fixed product version 2.0.0.0", set_fixed_info(4, 0x20000), "product version is 2.0.0.0"),
-    ("debug flag", set_fixed_info(7, 1), "file flags"),
-    ("OS NT", set_fixed_info(8, 0x40004), "file OS"),
-    ("DLL file type", set_fixed_info(9, 2), "file type"),
-    ("string table for US English", replace_in_version(None, utf16("0804"), utf16("0409")),
-     "string tables"),
-    ("FileVersion text", replace_in_version(utf16("FileVersion\0"), utf16("1.0.0.0"),
-                                            utf16("1.0.0.9")), "FileVersion is '1.0.0.9'"),
-    ("ProductVersion text", replace_in_version(utf16("ProductVersion\0"), utf16("1.0.0.0"),
-                                               utf16("1.2.0.0")),
-     "ProductVersion is '1.2.0.0'"),
-    ("Translation English", replace_in_version(utf16("Translation\0"),
-                                               struct.pack("<HH", 0x0804, 0x04B0),
-                                               struct.pack("<HH", 0x0409, 0x04B0)),
-     "Translation is 0x0409 0x04b0"),
-)
+def faults(version):
+    """(what is broken, patch, text the report must contain) for an executable whose record is version."""
+    file_ms, _ = checker.version_words(version)
+    major, minor = file_ms >> 16, file_ms & 0xFFFF
+    # The record's texts changed in their last digit (the fourth number, always 0), so that the patch keeps
+    # their length.
+    file_text, product_text = version[:-1] + "9", version[:-1] + "8"
+    return (
+        ("64-bit machine", set_header("FILE_HEADER", "Machine", "<H", 0x8664), "machine"),
+        ("console subsystem", set_header("OPTIONAL_HEADER", "Subsystem", "<H", 3), "subsystem"),
+        ("no ASLR", clear_dll_flag(checker.DLL_DYNAMIC_BASE), "DYNAMIC_BASE"),
+        ("no DEP", clear_dll_flag(checker.DLL_NX_COMPAT), "NX_COMPAT"),
+        ("relocations stripped", set_header("FILE_HEADER", "Characteristics", "<H", 0x0103),
+         "relocations are stripped"),
+        ("no relocation directory", empty_relocations, "relocation directory"),
+        ("MinGW runtime DLL imported", import_mingw_dll, "not a system DLL"),
+        ("manifest embedded", retype_version(checker.RT_MANIFEST), "manifest"),
+        ("second icon group", retype_version(checker.RT_GROUP_ICON), "2 icon groups"),
+        ("icon group misnamed", rename_icon_group, "'DEFAULT_ICOM'"),
+        ("icon group not neutral", set_icon_group_language, "language 0x0409"),
+        ("icon entry 48 wide", set_group_entry(0, "<B", 48), "48 x 64"),
+        ("icon entry 8 bpp", set_group_entry(6, "<H", 8), "at 8 bpp"),
+        ("icon entry names a missing image", set_group_entry(12, "<H", 999), "missing"),
+        ("icon header height 64", set_icon_byte(8, 64), "header"),
+        ("translucent pixel", set_icon_byte(40 + 4 * 1000 + 3, 0x80), "alpha"),
+        ("mask bit set", set_icon_byte(checker.ICON_IMAGE_SIZE - 1, 0x01), "mask"),
+        (f"fixed file version {major}.{minor}.0.1", set_fixed_info(3, 1),
+         f"file version is {major}.{minor}.0.1"),
+        (f"fixed product version with major {major + 1}", set_fixed_info(4, (major + 1) << 16),
+         f"product version is {major + 1}.0."),
+        ("debug flag", set_fixed_info(7, 1), "file flags"),
+        ("OS NT", set_fixed_info(8, 0x40004), "file OS"),
+        ("DLL file type", set_fixed_info(9, 2), "file type"),
+        ("string table for US English", replace_in_version(None, utf16("0804"), utf16("0409")),
+         "string tables"),
+        ("FileVersion text", replace_in_version(utf16("FileVersion\0"), utf16(version),
+                                                utf16(file_text)), f"FileVersion is '{file_text}'"),
+        ("ProductVersion text", replace_in_version(utf16("ProductVersion\0"), utf16(version),
+                                                   utf16(product_text)),
+         f"ProductVersion is '{product_text}'"),
+        ("Translation English", replace_in_version(utf16("Translation\0"),
+                                                   struct.pack("<HH", 0x0804, 0x04B0),
+                                                   struct.pack("<HH", 0x0409, 0x04B0)),
+         "Translation is 0x0409 0x04b0"),
+    )
 
 
 class CheckExecutableTest(unittest.TestCase):
@@ -193,16 +203,16 @@ class CheckExecutableTest(unittest.TestCase):
 
     def test_original_passes(self):
         # Without this the fault cases would prove nothing.
-        self.assertEqual(checker.check(EXECUTABLE), [])
+        self.assertEqual(checker.check(EXECUTABLE, VERSION), [])
 
     def test_each_fault_is_reported(self):
         pe = pefile.PE(data=self.original)
-        for what, patch, expected in FAULTS:
+        for what, patch, expected in faults(VERSION):
             with self.subTest(what):
                 data = bytearray(self.original)
                 patch(pe, data)
                 self.assertNotEqual(data, self.original, "patch changed nothing")
-                problems = checker.check(self.write("faulty.exe", bytes(data)))
+                problems = checker.check(self.write("faulty.exe", bytes(data)), VERSION)
                 self.assertTrue(any(expected in p for p in problems),
                                 f"expected a report containing {expected!r}, got {problems}")
 
@@ -215,13 +225,14 @@ class CheckExecutableTest(unittest.TestCase):
                 ("faulty", self.write("faulty.exe", bytes(broken)), 1),
                 ("not a PE image", self.write("text.exe", b"plain text\n"), 2)):
             with self.subTest(what):
-                result = subprocess.run([sys.executable, script, path],
+                result = subprocess.run([sys.executable, script, path, VERSION],
                                         capture_output=True, text=True)
                 self.assertEqual(result.returncode, code, result.stdout + result.stderr)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__.strip())
     EXECUTABLE = sys.argv.pop(1)
+    VERSION = sys.argv.pop(1)
     unittest.main()
