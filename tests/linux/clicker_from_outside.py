@@ -60,7 +60,9 @@ class ClickTarget:
         time.sleep(seconds)
         after = self.settled()
         ok = bool(before and after and after["down"] == before["down"])
-        return ok, after, f"presses {before and before['down']} -> {after and after['down']}"
+        if not (before and after):
+            return ok, after, f"the button stays held at the target: {self.counts()}"
+        return ok, after, f"presses {before['down']} -> {after['down']}"
 
     def key_mark(self):
         return len(self.counts()["keys"])

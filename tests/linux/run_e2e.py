@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_clicks  # noqa: E402
 import e2e_delays  # noqa: E402
 import e2e_hotkeys  # noqa: E402
+import e2e_life  # noqa: E402
 import e2e_skin  # noqa: E402
 import e2e_window  # noqa: E402
 import harness as h  # noqa: E402
@@ -35,6 +36,7 @@ from clicker_from_outside import ClickTarget  # noqa: E402
 # In the order they run; each starts the clickers it needs and ends them.
 GROUPS = [
     ("window", e2e_window.run),
+    ("life", e2e_life.run),
     ("skin", e2e_skin.run),
     ("hotkeys", e2e_hotkeys.run),
     ("clicks", e2e_clicks.run),
