@@ -45,12 +45,13 @@ GROUPS = [
 
 
 class Desk:
-    """What every group works with: the arguments, the session and the click target."""
+    """What every group works with: the arguments, the session and a click target of its own (whose list of
+    press times, capped, starts empty)."""
 
-    def __init__(self, args, session, target):
+    def __init__(self, args, session):
         self.args = args
         self.session = session
-        self.target = target
+        self.target = None
 
 
 def main():
@@ -65,20 +66,21 @@ def main():
     started = time.monotonic()
     try:
         with h.Session(args.work_dir) as session:
-            desk = Desk(args, session, ClickTarget(session, args.click_target))
+            desk = Desk(args, session)
             for name, run in GROUPS:
                 if name not in args.groups:
                     continue
                 group_started = time.monotonic()
                 mark = len(session.processes)
                 try:
+                    desk.target = ClickTarget(session, args.click_target, name=f"target-{name}")
                     run(desk, report)
                 except h.StepError as error:
                     report.check(f"{name}: went on to its end", False, str(error))
                     shot = os.path.join(session.work, f"failure-{name}.png")
                     screen_pixels.capture().save_png(shot)
                     h.log(f"screen at the failure: {shot}")
-                # A clicker left over would take the keys of the next group.
+                # A clicker left over would take the keys of the next group; the target is the group's own.
                 for proc in session.processes[mark:]:
                     session.end(proc)
                 del session.processes[mark:]
