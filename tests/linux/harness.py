@@ -311,7 +311,10 @@ def key(*keys, window=None, delay_ms=30):
 def type_text(text, delay_ms=30):
     """Types text to the window with the keyboard focus, full-width and other Unicode included ("１．５ｅ２")."""
     bind_keysyms(text)
-    xdotool("type", "--delay", delay_ms, text)
+    # "--": a text that starts with "-" ("-100") is text, not an option of xdotool's.
+    done = xdotool("type", "--delay", delay_ms, "--", text)
+    if done.returncode != 0:
+        raise StepError(f"xdotool could not type {text!r}: {done.stderr.decode(errors='replace').strip()}")
 
 
 def bind_keysyms(text):
