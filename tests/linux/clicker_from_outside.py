@@ -203,12 +203,24 @@ class Clicker:
     def give_focus(self):
         h.focus(self.window)
 
+    def point_at(self, widget):
+        """Brings the pointer onto a widget, coming from a pixel beside it.
+
+        A window mapped under a pointer that has not moved since (a second
+        copy opening over the first) takes a click there for none of its
+        widgets: GTK has seen no motion into it. A person's mouse always
+        comes from somewhere.
+        """
+        x, y = self.point(widget)
+        move_while_clicking((x + 1, y))
+        move_while_clicking((x, y))
+
     def type_delay(self, text, tries=3):
         """Clicks into the delay box, empties it and types text (full-width and all); StepError if it never reads
         back."""
         for attempt in range(tries):
             self.give_focus()
-            move_while_clicking(self.point("delay_entry"))
+            self.point_at("delay_entry")
             h.click()
             h.key("ctrl+a", "BackSpace")
             if text:
@@ -221,7 +233,7 @@ class Clicker:
 
     def press_button(self, widget):
         """A real click on one of its buttons."""
-        move_while_clicking(self.point(widget))
+        self.point_at(widget)
         h.click()
 
     def close(self, timeout=10):
