@@ -22,6 +22,9 @@ RATES = [
 TICK = ["query", "query", "motion", "press", "release"]
 XTEST_REQUEST_BYTES = 36  # one XTestFakeInput request: the motion, the press and the release are one each
 PAUSE_S = 0.6             # how long the clicker is held up (SIGSTOP) at a 10 ms delay
+# After the pause: the tick that was due, the next on the 10 ms grid, and what a target that was itself
+# held up a moment counts at once. A burst brings all the missed ones, some sixty.
+BURST_WINDOW_MS, BURST_MOST = 10, 5
 
 
 def clicking(clicker, target, delay, warm_up=5):
@@ -142,10 +145,11 @@ def check_no_burst(report, desk):
     gaps = [(b - a, i + 1) for i, (a, b) in enumerate(zip(times, times[1:]))]
     pause = max(gaps, default=(0, 0))
     resumed = times[pause[1]] if pause[0] else None
-    burst = [t for t in times[pause[1]:] if resumed is not None and t - resumed <= 5]
-    report.check(f"timer: after {PAUSE_S} s held up at 10 ms, one click, not a burst of the missed ones",
-                 pause[0] >= PAUSE_S * 1000 * 0.8 and len(burst) <= 2,
-                 f"longest gap {pause[0]} ms, then {len(burst)} presses within 5 ms")
+    burst = [t for t in times[pause[1]:] if resumed is not None and t - resumed <= BURST_WINDOW_MS]
+    report.check(f"timer: after {PAUSE_S} s held up at 10 ms, it goes on at its pace, not with a burst of the "
+                 f"{int(PAUSE_S * 100)} missed clicks",
+                 pause[0] >= PAUSE_S * 1000 * 0.8 and len(burst) <= BURST_MOST,
+                 f"longest gap {pause[0]} ms, then {len(burst)} presses within {BURST_WINDOW_MS} ms")
 
 
 # How the clicker is ended while it clicks at 1 ms, and the exit code it must end with.
