@@ -10,7 +10,6 @@ target's counts file).
     clicker.wait_status(h.STATUS_ON)
 """
 
-import ctypes
 import os
 import subprocess
 import time
@@ -107,52 +106,6 @@ def move_while_clicking(point, tries=5):
     raise h.StepError(f"the pointer does not stay at {point}: it is at {h.pointer()}")
 
 
-# -- closing a window as a window manager would ------------------------------
-
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-_CLIENT_MESSAGE = 33
-
-
-def send_close(window):
-    """Sends window WM_PROTOCOLS / WM_DELETE_WINDOW, what a window manager's close button sends.
-
-    (xdotool windowclose destroys the window from outside instead, which is
-    not a close the program is asked for.)
-    """
-    x = ctypes.CDLL("libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
-    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x.XOpenDisplay(None)
-    if not display:
-        raise h.StepError("could not open the display to send WM_DELETE_WINDOW")
-    try:
-        event = _Event()
-        event.client.type = _CLIENT_MESSAGE
-        event.client.window = int(window)
-        event.client.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.client.format = 32
-        event.client.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.client.data[1] = 0  # CurrentTime
-        x.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
-        x.XSync(display, 0)
-    finally:
-        x.XCloseDisplay(display)
-
-
 # -- the clicker ---------------------------------------------------------------
 
 class Clicker:
@@ -238,7 +191,7 @@ class Clicker:
 
     def close(self, timeout=10):
         """WM_DELETE_WINDOW to its window; its exit code, or None if it did not end."""
-        send_close(self.window)
+        h.close_window(self.window)
         return self.wait_exit(timeout)
 
     def wait_exit(self, timeout=10):

@@ -79,22 +79,23 @@ def read_trace(path):
 
 
 def tick_problems(calls, pid):
-    """Each press, checked with what comes around it; (ticks, problems)."""
+    """Each press, checked with the calls around it; (where each tick moved the pointer, problems)."""
     problems = []
     ticks = []
-    for i, (thread, kind, _) in enumerate(calls):
+    for i, (_, kind, _) in enumerate(calls):
         if kind != "press":
             continue
-        # The calls of the tick, but for the writes of its queries' own round trips, which come before the motion.
+        # The calls of the tick but the writes of its queries' round trips, which must come before the motion.
         before = [c for c in calls[:i] if c[1] != "write"][-3:]
         shape = [c[1] for c in before] + [c[1] for c in calls[i:i + 2]]
         after = calls[i + 2] if i + 2 < len(calls) else None
         threads = {c[0] for c in before + calls[i:i + 3]}
         where = f"press {len(ticks) + 1}"
+        ticks.append(tuple(before[-1][2]) if before and before[-1][1] == "motion" else None)
         if shape != TICK:
             problems.append(f"{where}: {shape + [after and after[1]]}, want {TICK} then a write")
         elif calls[i - 1][1] != "motion":
-            problems.append(f"{where}: {calls[i - 1][1]} between the motion and the press")
+            problems.append(f"{where}: a write between the motion and the press: the motion went out alone")
         elif not after or after[1] != "write" or after[2] != [3 * XTEST_REQUEST_BYTES]:
             problems.append(f"{where}: after the release {after}, want one write of the motion, the press and "
                             f"the release ({3 * XTEST_REQUEST_BYTES} bytes)")
@@ -104,7 +105,6 @@ def tick_problems(calls, pid):
             problems.append(f"{where}: moved to {before[2][2]}, read x {before[0][2][0]} and y {before[1][2][1]}")
         if threads != {pid}:
             problems.append(f"{where}: on threads {sorted(threads)}, not the main one {pid}")
-        ticks.append(tuple(before[2][2]))
     return ticks, problems
 
 
