@@ -71,14 +71,14 @@ class ClickTarget:
         return h.keys_up_to_marker(self.counts_file, mark)
 
 
-def pair_problems(counts, allow_held=False):
+def pair_problems(counts):
     """What is wrong with the presses and releases counted, as text; "" when each press has its release."""
     problems = []
     if counts["unpaired"]:
         problems.append(f"{counts['unpaired']} presses or releases without their partner")
     if counts["other"]:
         problems.append(f"{counts['other']} presses of other buttons {counts['other_buttons'][:5]}")
-    if counts["down"] - counts["up"] != (counts["held"] if allow_held else 0):
+    if counts["down"] != counts["up"] or counts["held"]:
         problems.append(f"down {counts['down']} up {counts['up']} held {counts['held']}")
     return "; ".join(problems)
 

@@ -56,7 +56,8 @@ def check_rates(report, clicker, target):
         times = last["press_ms"][first:last["down"]]
         rate = 1000 * (len(times) - 1) / max(1, times[-1] - times[0]) if len(times) > 1 else 0
         median = statistics.median(intervals(last, first)) if len(times) > 1 else None
-        ok = rate_band[0] <= rate <= rate_band[1] and (median_band is None or median_band[0] <= median <= median_band[1])
+        ok = rate_band[0] <= rate <= rate_band[1] and (
+            median_band is None or median_band[0] <= median <= median_band[1])
         report.check(f"clicks: {delay} ms gives {rate_band[0]}-{rate_band[1]} presses a second"
                      + (f", median interval {median_band[0]}-{median_band[1]} ms" if median_band else ""),
                      ok, f"{len(times)} presses in {seconds} s: {rate:.1f} a second, median {median} ms")

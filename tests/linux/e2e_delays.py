@@ -9,7 +9,7 @@ import statistics
 import time
 
 import harness as h
-from clicker_from_outside import TARGET_POINT, Clicker, intervals
+from clicker_from_outside import TARGET_POINT, Clicker, intervals, pair_problems
 
 LONG = "long"  # a period far above a second: the status on, no click within it
 # (text, what F5 must give: the period in ms, None for no clicks, or LONG). Before each text that gives no
@@ -57,6 +57,7 @@ def typed(clicker, text):
 
 
 def make_it_click(clicker, target):
+    """Clicking at 100 ms, if it was not clicking already; the delay box keeps the focus."""
     if clicker.status() == h.STATUS_ON and target.wait_presses(target.counts()["down"] + 1, timeout=1):
         return
     typed(clicker, "100")
@@ -73,11 +74,10 @@ def check_delay(report, clicker, target, text, want):
     h.key("F5")
     time.sleep(0.3)  # the start is handled, a click already under way has arrived
     status = clicker.status()
-    shown = f"{text!r}"
     if want is None or want == LONG:
         ok, _, detail = target.quiet_for(1.0)
         want_status = h.STATUS_OFF if want is None else h.STATUS_ON
-        report.check(f"delay {shown}: no clicks, the status {'off' if want is None else 'on'}",
+        report.check(f"delay {text!r}: no clicks, the status {'off' if want is None else 'on'}",
                      ok and status == want_status and clicker.status() == want_status,
                      f"status {status!r}, {detail}")
         return
@@ -86,7 +86,7 @@ def check_delay(report, clicker, target, text, want):
     gaps = intervals(got, base)[:INTERVALS] if got else []
     median = statistics.median(gaps) if gaps else None
     low, high = median_band(want)
-    report.check(f"delay {shown}: a click every {want} ms (median {low:.0f}-{high:.0f} ms), the status on",
+    report.check(f"delay {text!r}: a click every {want} ms (median {low:.0f}-{high:.0f} ms), the status on",
                  median is not None and low <= median <= high and status == h.STATUS_ON,
                  f"median {median} of {gaps}, status {status!r}")
 
@@ -102,6 +102,6 @@ def run(desk, report):
     h.key("F6")
     clicker.wait_status(h.STATUS_OFF)
     ok, after, detail = target.quiet_for(0.5)
-    report.check("delays: F6 stops the last, every press with its release", ok and after
-                 and after["down"] == after["up"] and not after["unpaired"], detail)
+    report.check("delays: F6 stops the last, every press with its release", ok and after and not pair_problems(after),
+                 f"{detail}; {after and (pair_problems(after) or 'all paired')}")
     report.check("delays: the clicker closes with 0", clicker.close() == 0, f"exit {clicker.proc.returncode}")

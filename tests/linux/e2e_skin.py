@@ -164,7 +164,8 @@ def run(desk, report):
     h.move(*TARGET_POINT)
     away = look.shot("away", lambda s: look.band_is("start_button", "focused")(s)
                      and look.band_is("stop_button", "normal")(s))
-    look.check(report, "开始 with the focus, the mouse elsewhere: blue band, dots", away, "start_button", "focused", True)
+    look.check(report, "开始 with the focus, the mouse elsewhere: blue band, dots", away, "start_button", "focused",
+               True)
     look.check(report, "停止 without focus or mouse: white band, no dots", away, "stop_button", "normal", False)
     check_entry(report, away)
 

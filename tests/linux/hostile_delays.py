@@ -12,6 +12,7 @@ import time
 
 import harness as h
 from clicker_from_outside import intervals
+from e2e_delays import make_it_click
 
 # (what, text, period in ms or None for no clicks). Before each text that gives none the clicker is made to
 # click, so that the row shows the clicking stopped.
@@ -52,23 +53,12 @@ def paste(session, clicker, what, text, owner_script):
         session.end(owner)
 
 
-def clicking_at_100(clicker, target):
-    if clicker.status() == h.STATUS_ON and target.wait_presses(target.counts()["down"] + 1, timeout=1):
-        return
-    h.key("ctrl+a", "BackSpace")
-    h.type_text("100")
-    base = target.counts()["down"]
-    h.key("F5")
-    if not clicker.wait_status(h.STATUS_ON) or not target.wait_presses(base + 2):
-        raise h.StepError(f"100 did not start the clicking: status {clicker.status()!r}")
-
-
 def check_hostile(report, session, clicker, target, owner_script):
     """The clicker has the keyboard focus in its delay box, the pointer is on the target."""
     wrong = []
     for what, text, want in HOSTILE:
         if want is None:
-            clicking_at_100(clicker, target)
+            make_it_click(clicker, target)
         started = time.monotonic()
         paste(session, clicker, what, text, owner_script)
         h.key("F5")

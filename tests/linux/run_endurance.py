@@ -39,7 +39,7 @@ EARLY = 1000
 # compared: its clean part counts library pages that no other process maps at that moment, and moves when
 # another program using GTK starts or ends anywhere on the machine (measured: one started took 20 KiB off
 # it, and gave them back when it ended). Private_Dirty is the process's own.
-HELD = ["fds", "threads", "vm_rss_kb", "rss_anon_kb", "anonymous_kb", "private_dirty_kb"]
+COMPARED = ["fds", "threads", "vm_rss_kb", "rss_anon_kb", "anonymous_kb", "private_dirty_kb"]
 POOL_IDLE_S = 15  # GLib ends a thread-pool worker this long after its last job
 
 
@@ -90,7 +90,7 @@ def check_long_run(report, args, clicker, target, clicks):
     report.check(f"X resources by type and in all, the same at press {early['down']} and press {last_counts['down']}",
                  not changed and first.get("x.total", 0) > 0,
                  f"changed {changed}" if changed else ", ".join(f"{k[2:]} {first.get(k, 0)}" for k in x_keys))
-    for key in HELD:
+    for key in COMPARED:
         report.check(f"{key} the same at press {early['down']} and press {last_counts['down']}",
                      first[key] == last[key] and first[key] > 0, f"{first[key]} -> {last[key]}")
     h.log(f"private_kb {first['private_kb']} -> {last['private_kb']}, VmHWM {first['vm_hwm_kb']} -> "
