@@ -71,6 +71,7 @@ button > label {
   min-height: 0;
   text-shadow: none;
   outline: none;
+  transition: none;
 }
 )css";
     // Every selector has the same weight, so the later rule wins: the state

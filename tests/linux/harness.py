@@ -311,7 +311,10 @@ def key(*keys, window=None, delay_ms=30):
 def type_text(text, delay_ms=30):
     """Types text to the window with the keyboard focus, full-width and other Unicode included ("１．５ｅ２")."""
     bind_keysyms(text)
-    xdotool("type", "--delay", delay_ms, text)
+    # "--": a text that starts with "-" ("-100") is text, not an option of xdotool's.
+    done = xdotool("type", "--delay", delay_ms, "--", text)
+    if done.returncode != 0:
+        raise StepError(f"xdotool could not type {text!r}: {done.stderr.decode(errors='replace').strip()}")
 
 
 def bind_keysyms(text):
@@ -367,6 +370,53 @@ def focus(window):
 def focused_window():
     out = xdotool("getwindowfocus").stdout.split()
     return int(out[0]) if out else None
+
+
+# -- closing a window as a window manager's close button does -----------------
+
+# Xlib's XClientMessageEvent, and XEvent, the union of every event, 24 longs long.
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+
+
+def close_window(window):
+    """Sends window WM_PROTOCOLS / WM_DELETE_WINDOW, what a window manager's close button sends.
+
+    (xdotool windowclose destroys the window from outside instead, which is
+    not a close the program is asked for.)
+    """
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise StepError("could not open the display to send WM_DELETE_WINDOW")
+    try:
+        event = _Event()
+        event.client.type = _CLIENT_MESSAGE
+        event.client.window = int(window)
+        event.client.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.client.data[1] = 0  # CurrentTime
+        x.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        x.XSync(display, 0)
+    finally:
+        x.XCloseDisplay(display)
 
 
 # -- x11_click_target's counts -----------------------------------------------

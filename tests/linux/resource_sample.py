@@ -8,7 +8,7 @@ by type, open file descriptors, threads and memory.
 
 A sample is a dict of ints: "x.WINDOW", "x.PIXMAP", "x.GC", ... and
 "x.total", "x.pixmap_bytes" from the X server; "fds", "threads",
-"vm_rss_kb", "vm_hwm_kb", "rss_anon_kb", "private_kb", "anonymous_kb" from
+"vm_rss_kb", "vm_hwm_kb", "rss_anon_kb", "private_kb", "private_dirty_kb", "anonymous_kb" from
 /proc; plus "pid" and "clients" (its X connections).
 """
 

@@ -296,7 +296,12 @@ int main(int argc, char** argv) {
             Paint(display, window, gc);
         }
         if (!running) break;
-        XFlush(display);
+        // Sending the paint can read events that arrived meanwhile into
+        // Xlib's queue (libxcb reads while it writes), and then the socket
+        // has nothing left to wake poll() for them: a release would wait
+        // there, uncounted, until the next event. XPending flushes, and
+        // says whether anything is queued now.
+        if (XPending(display) > 0) continue;
         pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0}, {signalFd, POLLIN, 0}};
         if (poll(waits, 2, -1) < 0) continue;
         if (waits[1].revents & POLLIN) running = false;

@@ -21,6 +21,10 @@
 //   threads=N            from /proc/PID/status
 //   vm_rss_kb=N vm_hwm_kb=N rss_anon_kb=N   from /proc/PID/status
 //   private_kb=N         Private_Clean + Private_Dirty of /proc/PID/smaps_rollup
+//   private_dirty_kb=N   Private_Dirty alone: what the process wrote and holds
+//                        alone. The clean part counts file pages that no other
+//                        process maps at the moment, so it moves when another
+//                        program using the same libraries starts or ends.
 //   anonymous_kb=N       Anonymous of /proc/PID/smaps_rollup
 //   end=1
 // Exit code 0; 1 if the process has no X client (then error=... and no
@@ -108,6 +112,7 @@ void PrintProcFacts(pid_t pid) {
     const long clean = ProcField(rollup, "Private_Clean");
     const long dirty = ProcField(rollup, "Private_Dirty");
     std::printf("private_kb=%ld\n", clean < 0 || dirty < 0 ? -1 : clean + dirty);
+    std::printf("private_dirty_kb=%ld\n", dirty);
     std::printf("anonymous_kb=%ld\n", ProcField(rollup, "Anonymous"));
 }
 
