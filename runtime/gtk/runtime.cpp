@@ -108,8 +108,12 @@ void InitRuntime(const StoredProgram* program) {
     gdk_set_allowed_backends("x11");
     // A window this small draws faster and in a fraction of the memory
     // with cairo than through OpenGL, which without a GPU is a software
-    // renderer of its own with its threads. GSK_RENDERER still decides.
+    // renderer of its own with its threads. Unused, GL is not even set up:
+    // GDK would still load it when it opens the display (9 threads and
+    // 92 MB resident against 4 and 32). GSK_RENDERER and GDK_DEBUG still
+    // decide where they are set.
     g_setenv("GSK_RENDERER", "cairo", FALSE);
+    g_setenv("GDK_DEBUG", "gl-disable", FALSE);
     const char* const wayland = std::getenv("WAYLAND_DISPLAY");
     if (!gtk_init_check()) {
         std::fputs("clicker: no X display to open (is DISPLAY set?)\n", stderr);
