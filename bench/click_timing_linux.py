@@ -218,7 +218,9 @@ class Bench:
             own = proc.pid
         try:
             first = self.sample_at(mark + WARMUP_CLICKS, [own, self.xvfb], timeout)
+            threads_first = thread_wakeups(own)
             last = self.sample_at(mark + wanted, [own, self.xvfb], timeout)
+            threads_last = thread_wakeups(own)
         finally:
             if kind == "A":
                 self.stop_clicker()
@@ -238,7 +240,9 @@ class Bench:
             return last[1][i] - first[1][i] if None not in (first[1][i], last[1][i]) else None
 
         return {"kind": kind, "delay": delay, "intervals": intervals, "span_ms": presses[-1] - presses[0],
-                "counted": last[0] - first[0], "own_ns": spent(0), "x_ns": spent(1)}
+                "counted": last[0] - first[0], "own_ns": spent(0), "x_ns": spent(1),
+                # Which of the process's threads worked while it clicked, and how often each woke.
+                "threads": wakeups_between(threads_first, threads_last, own)}
 
     def timing(self):
         runs = []
@@ -394,12 +398,33 @@ def timing_tables(summary, delays):
     return lines
 
 
+def clicking_threads_table(runs, delays):
+    """Per delay, each thread of the clicker (A) and of the floor (C) that ran while they clicked."""
+    lines = ["| delay | clicker | thread | context switches per click | CPU µs per click |",
+             "| ---: | --- | --- | ---: | ---: |"]
+    for delay in delays:
+        for kind in ("A", "C"):
+            group = [run for run in runs if run["delay"] == delay and run["kind"] == kind and run["counted"]]
+            names = {}
+            for run in group:
+                for t in run["threads"]:
+                    label = "main" if t["main"] else t["name"]
+                    names.setdefault(label, []).append((t["switches"] / run["counted"], t["cpu_us"] / run["counted"]))
+            for label, values in names.items():
+                switches = statistics.median(v[0] for v in values)
+                cpu = statistics.median(v[1] for v in values)
+                if switches or cpu:
+                    lines.append(f"| {delay} ms | {kind} {NAMES[kind]} | {label} | {switches:.2f} | {cpu:.1f} |")
+    return lines
+
+
 def idle_table(idle, seconds):
-    lines = [f"| program | thread | context switches in {seconds:.0f} s | timeslices |", "| --- | --- | ---: | ---: |"]
+    lines = [f"| program | thread | context switches in {seconds:.0f} s | timeslices | CPU µs |",
+             "| --- | --- | ---: | ---: | ---: |"]
     for name, threads in idle.items():
         for t in threads:
             label = f"{t['tid']} {t['name']}" + (" (main)" if t["main"] else "")
-            lines.append(f"| {name} | {label} | {t['switches']} | {t['slices']} |")
+            lines.append(f"| {name} | {label} | {t['switches']} | {t['slices']} | {t['cpu_us']:.0f} |")
     return lines
 
 
@@ -533,7 +558,10 @@ def main():
                      f"the bench's own included), 1-minute load average {min(loads):.2f}–{max(loads):.2f}.", ""]
                     + timing_tables(summary, args.delays)
                     + ["", f"Events at the target: {kinds['D']} presses, {kinds['U']} releases of button 1 "
-                           f"(the bench's own clicks included).", ""])
+                           f"(the bench's own clicks included).", "",
+                       "The threads that ran while A and C clicked (medians over the runs; a thread of A that "
+                       "neither woke nor ran is left out):", ""]
+                    + clicking_threads_table(runs, args.delays) + [""])
 
         def idle():
             raw["idle"] = bench.idle(args.idle_seconds)

@@ -34,29 +34,33 @@ def status_fields(path, *names):
 
 
 def thread_wakeups(pid):
-    """{tid: (name, context switches, timeslices)} for each thread of pid."""
+    """{tid: (name, context switches, timeslices, CPU ns)} for each thread of pid; {} once it is gone."""
     threads = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return threads
+    for tid in tids:
         base = f"/proc/{pid}/task/{tid}"
         try:
             with open(f"{base}/comm", encoding="utf-8", errors="replace") as f:
                 name = f.read().strip()
             switches = status_fields(f"{base}/status", "voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")
             with open(f"{base}/schedstat", encoding="ascii") as f:
-                slices = int(f.read().split()[2])
-        except OSError:
+                ran, _, slices = (int(v) for v in f.read().split()[:3])
+        except (OSError, ValueError):
             continue
-        threads[int(tid)] = (name, sum(switches.values()), slices)
+        threads[int(tid)] = (name, sum(switches.values()), slices, ran)
     return threads
 
 
 def wakeups_between(before, after, main_pid):
-    """Each thread's context switches and timeslices from one thread_wakeups() reading to the next."""
+    """Each thread's context switches, timeslices and CPU µs from one thread_wakeups() reading to the next."""
     threads = []
-    for tid, (comm, switches, slices) in sorted(after.items()):
-        was = before.get(tid, (comm, 0, 0))
+    for tid, (comm, switches, slices, ran) in sorted(after.items()):
+        was = before.get(tid, (comm, 0, 0, 0))
         threads.append({"tid": tid, "name": comm, "switches": switches - was[1], "slices": slices - was[2],
-                        "main": tid == main_pid})
+                        "cpu_us": (ran - was[3]) / 1000, "main": tid == main_pid})
     return threads
 
 
