@@ -271,8 +271,8 @@ class Bench:
     # -- idle ---------------------------------------------------------------------
 
     def count_idle(self, watched, seconds):
-        """Each watched process's threads' wake-ups over seconds, the pointer parked and no key pressed."""
-        h.move(*PARKED_POINT)
+        """Each watched process's threads' wake-ups over seconds; the caller has parked the pointer and let the
+        programs settle."""
         before = {name: thread_wakeups(pid) for name, pid in watched.items()}
         time.sleep(seconds)
         after = {name: thread_wakeups(pid) for name, pid in watched.items()}
@@ -297,6 +297,7 @@ class Bench:
         # is brought back above it for its text box to be clicked.
         subprocess.run(["xdotool", "windowraise", str(self.clicker_window)], check=False)
         h.focus(self.target_window)
+        h.move(*PARKED_POINT)  # leaving a window is an event to it: done before the programs settle
         # The paints and the accessibility bus's first exchanges are over, and so is the blinking of a
         # text cursor: GTK without a window manager may take a new window for the active one.
         time.sleep(CURSOR_BLINK_TIMEOUT_S + 2)
@@ -306,10 +307,14 @@ class Bench:
         for name, threads in self.count_idle(watched, seconds).items():
             result[f"{name}; the X focus elsewhere"] = threads
         mx, my, mw, mh = h.window_geometry(minimal_window)
-        for name, pid, window, point in (
-                ("clicker, clicked then stopped", self.clicker.pid, self.clicker_window, self.entry_point),
-                ("minimal_gtk_window", minimal.pid, minimal_window, (mx + mw // 2, my + mh // 2))):
+        for name, pid, window, point, title in (
+                ("clicker, clicked then stopped", self.clicker.pid, self.clicker_window, self.entry_point, h.TITLE),
+                ("minimal_gtk_window", minimal.pid, minimal_window, (mx + mw // 2, my + mh // 2), "minimal window")):
             self.focus_text_box(window, point)
+            widgets = atspi_tree.read_window(title, pid)
+            focused = widgets.focused() if widgets else None
+            if focused is None or focused.role != "text":
+                log(f"{name}: the keyboard focus is on {focused!r}, not in the text box")
             threads = self.count_idle({name: pid}, seconds)[name]
             result[f"{name}; the X focus in its text box, cursor no longer blinking"] = threads
         h.focus(self.target_window)
