@@ -122,6 +122,7 @@ class Bench:
         self.clicker = None
         self.clicker_window = None
         self.entry_point = None
+        self.target = None
         self.target_window = None
         self.clicked = False  # the clicker has clicked and been stopped
         # Opened first and held to the end: besides timing the start-ups,
@@ -133,7 +134,7 @@ class Bench:
     def start_target(self):
         if os.path.exists(self.log.path):
             os.remove(self.log.path)
-        self.session.spawn([self.args.timing_target, self.log.path, *TARGET_RECT])
+        self.target = self.session.spawn([self.args.timing_target, self.log.path, *TARGET_RECT])
         if not wait_for(lambda: self.log.poll() is not None and self.log.frequency, timeout=30):
             raise StepError("timing_target did not start")
         self.target_window = h.wait_window(TARGET_TITLE)
@@ -218,9 +219,9 @@ class Bench:
             own = proc.pid
         try:
             first = self.sample_at(mark + WARMUP_CLICKS, [own, self.xvfb], timeout)
-            threads_first = thread_wakeups(own)
+            threads_first = [thread_wakeups(pid) for pid in (own, self.xvfb, self.target.pid)]
             last = self.sample_at(mark + wanted, [own, self.xvfb], timeout)
-            threads_last = thread_wakeups(own)
+            threads_last = [thread_wakeups(pid) for pid in (own, self.xvfb, self.target.pid)]
         finally:
             if kind == "A":
                 self.stop_clicker()
@@ -241,8 +242,10 @@ class Bench:
 
         return {"kind": kind, "delay": delay, "intervals": intervals, "span_ms": presses[-1] - presses[0],
                 "counted": last[0] - first[0], "own_ns": spent(0), "x_ns": spent(1),
-                # Which of the process's threads worked while it clicked, and how often each woke.
-                "threads": wakeups_between(threads_first, threads_last, own)}
+                # Which threads worked while it clicked, how often each woke and how long each waited for a
+                # core: the clicker's, the X server's and the target's.
+                **{key: wakeups_between(threads_first[i], threads_last[i], pid) for i, (key, pid) in enumerate(
+                    (("threads", own), ("x_threads", self.xvfb), ("target_threads", self.target.pid)))}}
 
     def timing(self):
         runs = []
@@ -404,22 +407,26 @@ def timing_tables(summary, delays):
 
 
 def clicking_threads_table(runs, delays):
-    """Per delay, each thread of the clicker (A) and of the floor (C) that ran while they clicked."""
-    lines = ["| delay | clicker | thread | context switches per click | CPU µs per click |",
-             "| ---: | --- | --- | ---: | ---: |"]
+    """Per delay, each thread of the clicker (A) and of the floor (C) that ran while they clicked, and the
+    X server and the target beside them."""
+    lines = ["| delay | clicker | process: thread | context switches per click | CPU µs per click "
+             "| µs waited for a core per click |",
+             "| ---: | --- | --- | ---: | ---: | ---: |"]
     for delay in delays:
         for kind in ("A", "C"):
             group = [run for run in runs if run["delay"] == delay and run["kind"] == kind and run["counted"]]
             names = {}
             for run in group:
-                for t in run["threads"]:
-                    label = "main" if t["main"] else t["name"]
-                    names.setdefault(label, []).append((t["switches"] / run["counted"], t["cpu_us"] / run["counted"]))
+                for key, process in (("threads", NAMES[kind]), ("x_threads", "Xvfb"), ("target_threads", "target")):
+                    for t in run.get(key, []):
+                        label = f"{process}: " + ("main" if t["main"] else t["name"])
+                        names.setdefault(label, []).append(
+                            [t[f] / run["counted"] for f in ("switches", "cpu_us", "waited_us")])
             for label, values in names.items():
-                switches = statistics.median(v[0] for v in values)
-                cpu = statistics.median(v[1] for v in values)
+                switches, cpu, waited = (statistics.median(v[i] for v in values) for i in range(3))
                 if switches or cpu:
-                    lines.append(f"| {delay} ms | {kind} {NAMES[kind]} | {label} | {switches:.2f} | {cpu:.1f} |")
+                    lines.append(f"| {delay} ms | {kind} {NAMES[kind]} | {label} | {switches:.2f} | {cpu:.1f} "
+                                 f"| {waited:.1f} |")
     return lines
 
 
@@ -564,8 +571,8 @@ def main():
                     + timing_tables(summary, args.delays)
                     + ["", f"Events at the target: {kinds['D']} presses, {kinds['U']} releases of button 1 "
                            f"(the bench's own clicks included).", "",
-                       "The threads that ran while A and C clicked (medians over the runs; a thread of A that "
-                       "neither woke nor ran is left out):", ""]
+                       "The threads that ran while A and C clicked, and the X server's and the target's beside "
+                       "them (medians over the runs; a thread that neither woke nor ran is left out):", ""]
                     + clicking_threads_table(runs, args.delays) + [""])
 
         def idle():

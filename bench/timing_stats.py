@@ -34,7 +34,8 @@ def status_fields(path, *names):
 
 
 def thread_wakeups(pid):
-    """{tid: (name, context switches, timeslices, CPU ns)} for each thread of pid; {} once it is gone."""
+    """{tid: (name, context switches, timeslices, CPU ns, ns waited runnable for a core)} for each thread of pid;
+    {} once it is gone."""
     threads = {}
     try:
         tids = os.listdir(f"/proc/{pid}/task")
@@ -47,20 +48,22 @@ def thread_wakeups(pid):
                 name = f.read().strip()
             switches = status_fields(f"{base}/status", "voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")
             with open(f"{base}/schedstat", encoding="ascii") as f:
-                ran, _, slices = (int(v) for v in f.read().split()[:3])
+                ran, waited, slices = (int(v) for v in f.read().split()[:3])
         except (OSError, ValueError):
             continue
-        threads[int(tid)] = (name, sum(switches.values()), slices, ran)
+        threads[int(tid)] = (name, sum(switches.values()), slices, ran, waited)
     return threads
 
 
 def wakeups_between(before, after, main_pid):
-    """Each thread's context switches, timeslices and CPU µs from one thread_wakeups() reading to the next."""
+    """Each thread's context switches, timeslices, CPU µs and µs waited for a core, from one thread_wakeups()
+    reading to the next."""
     threads = []
-    for tid, (comm, switches, slices, ran) in sorted(after.items()):
-        was = before.get(tid, (comm, 0, 0, 0))
+    for tid, (comm, switches, slices, ran, waited) in sorted(after.items()):
+        was = before.get(tid, (comm, 0, 0, 0, 0))
         threads.append({"tid": tid, "name": comm, "switches": switches - was[1], "slices": slices - was[2],
-                        "cpu_us": (ran - was[3]) / 1000, "main": tid == main_pid})
+                        "cpu_us": (ran - was[3]) / 1000, "waited_us": (waited - was[4]) / 1000,
+                        "main": tid == main_pid})
     return threads
 
 
