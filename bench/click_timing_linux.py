@@ -505,7 +505,11 @@ def goals_table(raw, delays):
 
 
 def plot(summary, delays, path, work):
-    plot_cumulative({key: s["intervals"] for key, s in summary.items()}, delays, CLICKERS, NAMES, path, work)
+    # Up to the 97th percentile: on a shared machine a few per cent of the
+    # intervals are stalls of tens of milliseconds, which would squeeze the
+    # body of every curve against the axis.
+    plot_cumulative({key: s["intervals"] for key, s in summary.items()}, delays, CLICKERS, NAMES, path, work,
+                    shown_up_to=0.97)
 
 
 # -- main ----------------------------------------------------------------------------

@@ -123,11 +123,14 @@ def ratio(a, b, digits=2):
     return "–" if a is None or b is None or b == 0 else f"{a / b:.{digits}f}"
 
 
-def plot_cumulative(intervals, delays, kinds, names, path, work, period_note=lambda delay: (delay, "")):
+def plot_cumulative(intervals, delays, kinds, names, path, work, period_note=lambda delay: (delay, ""),
+                    shown_up_to=0.995):
     """One panel per delay: the share of intervals up to each length, per clicker.
 
     intervals: {(delay, kind): [ms, ...]}; names: {kind: label}; period_note(delay): the period the
-    clickers can really keep at that delay, and a note for the panel's title when it is not the delay.
+    clickers can really keep at that delay, and a note for the panel's title when it is not the delay;
+    shown_up_to: the share of each clicker's intervals the x axis reaches (the rest of the tail is in
+    the table).
     """
     script = ["set terminal pngcairo size 1500,900 font 'DejaVu Sans,10'", f"set output '{path}'",
               "set multiplot layout 2,3 title 'Intervals between presses at the target (cumulative share)'",
@@ -146,22 +149,22 @@ def plot_cumulative(intervals, delays, kinds, names, path, work, period_note=lam
                 for i, v in enumerate(values):
                     f.write(f"{v:.4f} {(i + 1) / len(values):.5f}\n")
             files.append((kind, data))
-        # From the 1st to the 99.5th percentile of all three, with room
+        # From the 1st percentile of all three to shown_up_to, with room
         # around the period: the rest of a tail is in the table's maximum.
         period, note = period_note(delay)
         low = min([0.8 * delay] + [percentile(intervals[(delay, k)], 0.01) * 0.95 for k in present])
-        high = max([1.3 * period] + [percentile(intervals[(delay, k)], 0.995) * 1.05 for k in present])
+        high = max([1.3 * period] + [percentile(intervals[(delay, k)], shown_up_to) * 1.05 for k in present])
         script += [f"set title 'delay {delay} ms" + (f" ({note})" if note else "") + "'",
                    f"set xrange [{max(0.0, low):.2f}:{high:.2f}]",
                    f"set arrow 1 from {delay},0 to {delay},1.02 nohead dt 2 lc 'gray40'"]
         series = [f"'{data}' using 1:2 with steps lw 2 lc rgb '{colours[kind]}' "
-                  f"title '{kind} {names[kind]}'" for kind, data in files]
+                  f"title '{kind} {names[kind]}' noenhanced" for kind, data in files]
         script.append("plot " + ", ".join(series))
     # The key gets the sixth place of the grid to itself: no panel has a
     # corner that all three curves leave free.
     script += ["unset title", "unset arrow 1", "unset xlabel", "unset ylabel", "unset border", "unset tics",
                "unset grid", "set xrange [0:1]", "set yrange [0:1]", "set key center center spacing 1.5 font ',12'",
-               "plot " + ", ".join([f"NaN with lines lw 2 lc rgb '{colours[k]}' title '{k} {names[k]}'"
+               "plot " + ", ".join([f"NaN with lines lw 2 lc rgb '{colours[k]}' title '{k} {names[k]}' noenhanced"
                                     for k in kinds] + ["NaN with lines dt 2 lc 'gray40' title 'requested delay'"]),
                "unset multiplot"]
     gp = os.path.join(work, os.path.splitext(os.path.basename(path))[0] + ".gp")
