@@ -314,12 +314,13 @@ class Bench:
                 ("clicker, clicked then stopped", self.clicker.pid, self.clicker_window, self.entry_point, h.TITLE),
                 ("minimal_gtk_window", minimal.pid, minimal_window, (mx + mw // 2, my + mh // 2), "minimal window")):
             self.focus_text_box(window, point)
+            threads = self.count_idle({name: pid}, seconds)[name]
+            result[f"{name}; the X focus in its text box, cursor no longer blinking"] = threads
+            # Checked afterwards: reading the widgets over the accessibility bus wakes the program.
             widgets = atspi_tree.read_window(title, pid)
             focused = widgets.focused() if widgets else None
             if focused is None or focused.role != "text":
-                log(f"{name}: the keyboard focus is on {focused!r}, not in the text box")
-            threads = self.count_idle({name: pid}, seconds)[name]
-            result[f"{name}; the X focus in its text box, cursor no longer blinking"] = threads
+                log(f"{name}: the keyboard focus was on {focused!r}, not in the text box")
         h.focus(self.target_window)
         for proc in (fresh, minimal):
             self.session.end(proc)
@@ -402,6 +403,27 @@ def timing_tables(summary, delays):
         for other, keys in ((c, ("rate_ratio", "median", "p99", "max", "cpu_us", "own_us")),
                             (b, ("rate_ratio", "median", "p99", "cpu_us", "own_us"))):
             cells += [ratio(a[k], other[k]) if other else "–" for k in keys]
+        lines.append(f"| {delay} ms | " + " | ".join(cells) + " |")
+    return lines
+
+
+def cpu_rounds_table(runs, delays):
+    """A's CPU per click over C's, round by round: the spread that the medians above hide."""
+    rounds = sorted({run["round"] for run in runs})
+    lines = ["| delay | " + " | ".join(f"round {r}: own + Xvfb, own" for r in rounds) + " |",
+             "| ---: | " + " | ".join("---:" for _ in rounds) + " |"]
+    for delay in delays:
+        cells = []
+        for r in rounds:
+            pair = {run["kind"]: run for run in runs if run["delay"] == delay and run["round"] == r
+                    and run["counted"] and run["own_ns"] is not None and run["x_ns"] is not None}
+            if "A" in pair and "C" in pair:
+                a, c = pair["A"], pair["C"]
+                both = (a["own_ns"] + a["x_ns"]) / a["counted"] / ((c["own_ns"] + c["x_ns"]) / c["counted"])
+                own = a["own_ns"] / a["counted"] / (c["own_ns"] / c["counted"])
+                cells.append(f"{both:.2f}, {own:.2f}")
+            else:
+                cells.append("–")
         lines.append(f"| {delay} ms | " + " | ".join(cells) + " |")
     return lines
 
@@ -573,6 +595,8 @@ def main():
                      f"The machine over these runs: both cores {load['timing_busy']:.0%} busy (every process, "
                      f"the bench's own included), 1-minute load average {min(loads):.2f}–{max(loads):.2f}.", ""]
                     + timing_tables(summary, args.delays)
+                    + ["", "CPU per click, A over C in each round (A and C clicked one after the other):", ""]
+                    + cpu_rounds_table(runs, args.delays)
                     + ["", f"Events at the target: {kinds['D']} presses, {kinds['U']} releases of button 1 "
                            f"(the bench's own clicks included).", "",
                        "The threads that ran while A and C clicked, and the X server's and the target's beside "
