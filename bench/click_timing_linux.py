@@ -407,23 +407,27 @@ def timing_tables(summary, delays):
     return lines
 
 
+def paired_cpu_ratios(runs, delay, spent):
+    """spent(A's run) over spent(C's run), per click, for each round in which both ran at delay."""
+    ratios = []
+    for r in sorted({run["round"] for run in runs}):
+        pair = {run["kind"]: run for run in runs if run["delay"] == delay and run["round"] == r
+                and run["counted"] and run["own_ns"] is not None and run["x_ns"] is not None}
+        if "A" in pair and "C" in pair:
+            ratios.append(spent(pair["A"]) / pair["A"]["counted"] / (spent(pair["C"]) / pair["C"]["counted"]))
+    return ratios
+
+
 def cpu_rounds_table(runs, delays):
     """A's CPU per click over C's, round by round: the spread that the medians above hide."""
     rounds = sorted({run["round"] for run in runs})
     lines = ["| delay | " + " | ".join(f"round {r}: own + Xvfb, own" for r in rounds) + " |",
              "| ---: | " + " | ".join("---:" for _ in rounds) + " |"]
     for delay in delays:
-        cells = []
-        for r in rounds:
-            pair = {run["kind"]: run for run in runs if run["delay"] == delay and run["round"] == r
-                    and run["counted"] and run["own_ns"] is not None and run["x_ns"] is not None}
-            if "A" in pair and "C" in pair:
-                a, c = pair["A"], pair["C"]
-                both = (a["own_ns"] + a["x_ns"]) / a["counted"] / ((c["own_ns"] + c["x_ns"]) / c["counted"])
-                own = a["own_ns"] / a["counted"] / (c["own_ns"] / c["counted"])
-                cells.append(f"{both:.2f}, {own:.2f}")
-            else:
-                cells.append("–")
+        both = paired_cpu_ratios(runs, delay, lambda run: run["own_ns"] + run["x_ns"])
+        own = paired_cpu_ratios(runs, delay, lambda run: run["own_ns"])
+        cells = [f"{b:.2f}, {o:.2f}" for b, o in zip(both, own)]
+        cells += ["–"] * (len(rounds) - len(cells))
         lines.append(f"| {delay} ms | " + " | ".join(cells) + " |")
     return lines
 
@@ -506,11 +510,14 @@ def goals_table(raw, delays):
             all(abs(v) <= GOAL_MEDIAN_OFF for v in offs.values()))
     both = [d for d in a if d in c and a[d]["cpu_us"] and c[d]["cpu_us"]]
     if both:
-        for label, key in (("own + Xvfb", "cpu_us"), ("own process", "own_us")):
-            ratios = {d: a[d][key] / c[d][key] for d in both}
-            row(f"CPU per click ≤ {GOAL_CPU_OVER_FLOOR}× the floor ({label})",
-                ", ".join(f"{d} ms {v:.2f}" for d, v in ratios.items()),
-                all(v <= GOAL_CPU_OVER_FLOOR for v in ratios.values()))
+        for label, spent in (("own + Xvfb", lambda run: run["own_ns"] + run["x_ns"]),
+                             ("own process", lambda run: run["own_ns"])):
+            ratios = {d: paired_cpu_ratios(raw["timing"], d, spent) for d in both}
+            medians = {d: statistics.median(v) for d, v in ratios.items() if v}
+            row(f"CPU per click ≤ {GOAL_CPU_OVER_FLOOR}× the floor ({label}; median of the rounds' A/C, "
+                f"lowest–highest)", ", ".join(f"{d} ms {medians[d]:.2f} ({min(v):.2f}–{max(v):.2f})"
+                                               for d, v in ratios.items() if v),
+                all(v <= GOAL_CPU_OVER_FLOOR for v in medians.values()))
     if raw.get("idle"):
         clicked = {name.split("; ", 1)[1]: sum(t["switches"] for t in threads)
                    for name, threads in raw["idle"].items() if name.startswith("clicker, clicked")}
@@ -553,7 +560,9 @@ def main():
     parser.add_argument("--clicks", type=int, default=200, help="intervals kept per run, at least")
     parser.add_argument("--min-run-ms", type=int, default=1000,
                         help="more intervals at short delays, so that every run lasts this long")
-    parser.add_argument("--rounds", type=int, default=3)
+    # Five rounds, not the Wine bench's three: on a shared machine one run's CPU per click can be half or
+    # double the next one's, and the medians need more of them.
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--idle-seconds", type=float, default=10)
     parser.add_argument("--startup-runs", type=int, default=15)
     parser.add_argument("--measure", default="timing,idle,startup", help="which measurements, comma-separated")

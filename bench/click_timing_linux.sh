@@ -3,7 +3,7 @@
 # edition (GTK 4 on X11), each beside the least the same system can do
 # (bench/click_timing_linux.py says how). Builds what it needs with the
 # linux preset; the Python driver starts an Xvfb display and a D-Bus session
-# of its own and ends both afterwards. Takes about 10 minutes with the
+# of its own and ends both afterwards. Takes about 15 minutes with the
 # defaults; nothing passes or fails.
 #
 #   bash bench/click_timing_linux.sh [--display :50] [--out DIR]
@@ -13,7 +13,7 @@
 #               $CLICKER_BENCH_DISPLAY); never one another program serves
 # --out DIR     where the tables (click_timing_linux.md) and the plot
 #               (click_timing_linux.png) go; default build/bench
-# Other arguments go to click_timing_linux.py, e.g. --rounds 3 --clicks 200
+# Other arguments go to click_timing_linux.py, e.g. --rounds 5 --clicks 200
 # --min-run-ms 1000 --delays 1,10,16,50,100 --startup-runs 15
 # --measure timing,idle,startup.
 #
