@@ -98,6 +98,23 @@ def cpu_busy_ticks():
     return sum(fields) - idle, sum(fields)
 
 
+def clock_gaps(tool, seconds=10):
+    """What bench/linux/clock_gaps saw: how often the machine stopped a running thread, as a dict."""
+    if not tool:
+        return None
+    done = subprocess.run([tool, str(seconds)], capture_output=True, text=True, timeout=seconds + 30)
+    return {k: float(v) for k, v in (pair.split("=") for pair in done.stdout.split())} if done.returncode == 0 else None
+
+
+def describe_gaps(gaps):
+    if not gaps:
+        return "not measured"
+    return (f"a thread spinning on CLOCK_MONOTONIC for {gaps['seconds']:.0f} s was stopped "
+            f"{gaps['gaps_over_1ms']:.0f} times for over 1 ms ({gaps['gaps_over_5ms']:.0f} over 5 ms, "
+            f"{gaps['gaps_over_20ms']:.0f} over 20 ms, the longest {gaps['longest_ms']:.0f} ms): "
+            f"{gaps['lost_ms'] / (gaps['seconds'] * 10):.1f} % of the time lost")
+
+
 def xvfb_pid(display):
     """Xvfb writes its process id into the display's lock file."""
     with open(f"/tmp/.X{display.lstrip(':')}-lock", encoding="ascii") as f:
@@ -554,6 +571,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ("clicker", "timing_target", "floor_clicker", "minimal_window"):
         parser.add_argument(f"--{name.replace('_', '-')}", required=True)
+    parser.add_argument("--clock-gaps", default=None, help="bench/linux/clock_gaps, to tell the machine's stalls")
     parser.add_argument("--display", default=None, help=f"an X display for Xvfb, :N (default: the first free of "
                                                         f":{BENCH_DISPLAYS.start}-:{BENCH_DISPLAYS.stop - 1})")
     parser.add_argument("--delays", default="1,10,16,50,100")
@@ -578,7 +596,7 @@ def main():
 
     raw = {}
     failed = []
-    load = {"start": load_average()}
+    load = {"start": load_average(), "gaps_start": clock_gaps(args.clock_gaps)}
     with h.Session(args.work_dir, display=args.display or free_display()) as session:
         # GSK_RENDERER is the clicker's to choose (cairo unless set): not inherited from whoever runs the bench.
         os.environ.pop("GSK_RENDERER", None)
@@ -643,13 +661,16 @@ def main():
         finally:
             bench.watcher.close()  # before the session ends Xvfb
             load["end"] = load_average()
+            load["gaps_end"] = clock_gaps(args.clock_gaps)
             raw["load"] = load
             with open(os.path.join(args.work_dir, "raw.json"), "w", encoding="utf-8") as f:
                 json.dump(raw, f)
     goals = goals_table(raw, args.delays)
     if goals:
         out += ["Against the team's goals:", ""] + goals + [""]
-    out += [f"1-minute load average {load['start']:.2f} at the start, {load['end']:.2f} at the end.", ""]
+    out += [f"1-minute load average {load['start']:.2f} at the start, {load['end']:.2f} at the end.", "",
+            f"Stalls of the machine itself, before the bench: {describe_gaps(load['gaps_start'])}; after it: "
+            f"{describe_gaps(load['gaps_end'])}. A timer of any program here fires late by as much.", ""]
     text = "\n".join(out)
     print()
     print(text)

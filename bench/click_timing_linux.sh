@@ -45,7 +45,7 @@ if ! command -v gnuplot >/dev/null; then
 fi
 
 [ -f build/linux/CMakeCache.txt ] || cmake --preset linux >/dev/null
-cmake --build --preset linux --target clicker timing_target floor_clicker minimal_gtk_window >/dev/null
+cmake --build --preset linux --target clicker timing_target floor_clicker minimal_gtk_window clock_gaps >/dev/null
 bin=$PWD/build/linux
 
 # Debian's python3: the accessibility reader (tests/linux/atspi_tree.py)
@@ -55,6 +55,7 @@ bin=$PWD/build/linux
     --timing-target "$bin/bench/linux/timing_target" \
     --floor-clicker "$bin/bench/linux/floor_clicker" \
     --minimal-window "$bin/bench/linux/minimal_gtk_window" \
+    --clock-gaps "$bin/bench/linux/clock_gaps" \
     ${display:+--display "$display"} \
     --table "$out/click_timing_linux.md" --plot "$out/click_timing_linux.png" --work-dir "$out/work-linux" \
     "${passed[@]}"
