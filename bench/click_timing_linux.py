@@ -474,12 +474,14 @@ def clicking_threads_table(runs, delays):
 
 
 def idle_table(idle, seconds):
-    lines = [f"| program | thread | context switches in {seconds:.0f} s | timeslices | CPU µs |",
-             "| --- | --- | ---: | ---: | ---: |"]
+    """One row per program and state, its threads summed; the threads that woke named (raw.json has each)."""
+    lines = [f"| program | threads | context switches in {seconds:.0f} s | timeslices | CPU µs | threads that woke |",
+             "| --- | ---: | ---: | ---: | ---: | --- |"]
     for name, threads in idle.items():
-        for t in threads:
-            label = f"{t['tid']} {t['name']}" + (" (main)" if t["main"] else "")
-            lines.append(f"| {name} | {label} | {t['switches']} | {t['slices']} | {t['cpu_us']:.0f} |")
+        woke = [f"{'main' if t['main'] else t['name']} {t['switches']}" for t in threads if t["switches"]]
+        lines.append(f"| {name} | {len(threads)} | {sum(t['switches'] for t in threads)} "
+                     f"| {sum(t['slices'] for t in threads)} | {sum(t['cpu_us'] for t in threads):.0f} "
+                     f"| {', '.join(woke) or 'none'} |")
     return lines
 
 
