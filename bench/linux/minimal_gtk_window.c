@@ -1,9 +1,10 @@
 // The least GTK 4 program with a window and a text box: one GtkEntry in a
 // window of the clicker's content size, started and run as the clicker is
-// (gtk_init, its own loop, no GtkApplication) and drawn with the same
-// cairo renderer, which the clicker chooses unless GSK_RENDERER says
-// otherwise. Its start-up time, its memory and its idle wake-ups are what
-// GTK costs any such program; the clicker is measured against them.
+// (gtk_init, its own loop, no GtkApplication), drawn with the same cairo
+// renderer and, as the clicker has it (runtime/gtk/runtime.cpp), without
+// GL set up at all, each unless the environment says otherwise. Its
+// start-up time, its memory and its idle wake-ups are what GTK costs any
+// such program; the clicker is measured against them.
 //
 // Ends when its window is closed, or on SIGTERM as any program does.
 
@@ -18,8 +19,10 @@ static void OnDestroy(GtkWidget* window, gpointer unused) {
 }
 
 int main(void) {
-    // As the clicker does: cairo unless the environment asks for another.
+    // As the clicker does: cairo unless the environment asks for another,
+    // and no GL, which GDK would otherwise load when it opens the display.
     g_setenv("GSK_RENDERER", "cairo", FALSE);
+    g_setenv("GDK_DEBUG", "gl-disable", FALSE);
     gdk_set_allowed_backends("x11");
     gtk_init();
     GtkWidget* window = gtk_window_new();
