@@ -47,6 +47,8 @@ sys.path.insert(0, HERE)
 
 import run_e2e  # noqa: E402  the e2e test's harness: probe, typing, focus
 from run_e2e import STATUS_OFF, STATUS_ON, StepError, centre, parse_rect, wait_for, windows_path  # noqa: E402
+from timing_stats import (TargetLog, cpu_ns, fmt, percentile, plot_cumulative, ratio, status_fields,  # noqa: E402
+                          thread_wakeups, wakeups_between)
 from xmap_watch import MapWatcher  # noqa: E402
 
 # Where the target sits, clear of the centred clicker; the pointer rests on
@@ -72,46 +74,7 @@ def log(message):
     run_e2e.log(message)
 
 
-# -- what /proc tells ----------------------------------------------------------
-
-def cpu_ns(pid):
-    """CPU time of every thread of pid, in nanoseconds; None once the process is gone."""
-    total = 0
-    try:
-        for tid in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{tid}/schedstat", encoding="ascii") as f:
-                total += int(f.read().split()[0])
-    except (OSError, ValueError, IndexError):
-        return None
-    return total
-
-
-def status_fields(path, *names):
-    values = {}
-    with open(path, encoding="ascii", errors="replace") as f:
-        for line in f:
-            key, _, value = line.partition(":")
-            if key in names:
-                values[key] = int(value.split()[0])
-    return values
-
-
-def thread_wakeups(pid):
-    """{tid: (name, context switches, timeslices)} for each thread of pid."""
-    threads = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        base = f"/proc/{pid}/task/{tid}"
-        try:
-            with open(f"{base}/comm", encoding="utf-8", errors="replace") as f:
-                name = f.read().strip()
-            switches = status_fields(f"{base}/status", "voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")
-            with open(f"{base}/schedstat", encoding="ascii") as f:
-                slices = int(f.read().split()[2])
-        except OSError:
-            continue
-        threads[int(tid)] = (name, sum(switches.values()), slices)
-    return threads
-
+# -- the wine server ----------------------------------------------------------
 
 def wineserver_pid(prefix):
     """The wine server of prefix: it works in /tmp/.../server-DEV-INODE of the prefix folder."""
@@ -129,42 +92,6 @@ def wineserver_pid(prefix):
         except OSError:
             continue
     return None
-
-
-# -- the target's file ---------------------------------------------------------
-
-class TargetLog:
-    """Reads timing_target.exe's file as it grows: the press times and the message counts."""
-
-    def __init__(self, path):
-        self.path = path
-        self.file = None
-        self.rest = b""
-        self.frequency = None
-        self.presses = []  # counter values of WM_LBUTTONDOWN and WM_LBUTTONDBLCLK
-        self.kinds = {"D": 0, "B": 0, "U": 0}
-
-    def poll(self):
-        if self.file is None:
-            try:
-                self.file = open(self.path, "rb")  # noqa: SIM115  kept open for the whole run
-            except OSError:
-                return 0
-        data = self.rest + self.file.read()
-        lines = data.split(b"\n")
-        self.rest = lines.pop()  # a line still being written
-        for line in lines:
-            kind, _, value = line.decode("ascii").partition(" ")
-            if kind == "F":
-                self.frequency = int(value)
-            elif kind in self.kinds:
-                self.kinds[kind] += 1
-                if kind != "U":
-                    self.presses.append(int(value))
-        return len(self.presses)
-
-    def ms(self, counter_values):
-        return [v * 1000.0 / self.frequency for v in counter_values]
 
 
 # -- the bench -------------------------------------------------------------------
@@ -312,14 +239,7 @@ class Bench:
         before = {name: thread_wakeups(pid) for name, pid in watched.items()}
         time.sleep(seconds)
         after = {name: thread_wakeups(pid) for name, pid in watched.items()}
-        result = {}
-        for name in watched:
-            threads = []
-            for tid, (comm, switches, slices) in sorted(after[name].items()):
-                was = before[name].get(tid, (comm, 0, 0))
-                threads.append({"tid": tid, "name": comm, "switches": switches - was[1], "slices": slices - was[2],
-                                "main": tid == watched[name]})
-            result[name] = threads
+        result = {name: wakeups_between(before[name], after[name], pid) for name, pid in watched.items()}
         for proc in (fresh, minimal):
             proc.kill()
             proc.wait()
@@ -353,12 +273,6 @@ class Bench:
 
 # -- figures -------------------------------------------------------------------------
 
-def percentile(values, fraction):
-    """Nearest rank: the smallest value with at least fraction of all at or below it."""
-    ordered = sorted(values)
-    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
-
-
 def summarize(runs):
     table = {}
     for run in runs:
@@ -386,14 +300,6 @@ def summarize(runs):
                 (run["own_ns"] + run["server_ns"]) / run["counted"] / 1000 for run in with_cpu),
         }
     return summary
-
-
-def fmt(value, digits=2):
-    return "–" if value is None else f"{value:.{digits}f}"
-
-
-def ratio(a, b, digits=2):
-    return "–" if a is None or b is None or b == 0 else f"{a / b:.{digits}f}"
 
 
 def timing_tables(summary, delays):
@@ -459,45 +365,12 @@ def startup_table(startup):
 
 def plot(summary, delays, path, work):
     """One panel per delay: the share of intervals up to each length, per clicker."""
-    script = [f"set terminal pngcairo size 1500,900 font 'DejaVu Sans,10'", f"set output '{path}'",
-              "set multiplot layout 2,3 title 'Intervals between presses at the target (cumulative share)'",
-              "unset key", "set grid", "set ylabel 'share of intervals ≤ x'", "set xlabel 'interval (ms)'",
-              "set yrange [0:1.02]"]
-    colours = {"A": "#c0392b", "B": "#2471a3", "C": "#229954"}
-    for delay in delays:
-        present = [k for k in CLICKERS if (delay, k) in summary]
-        if not present:
-            continue
-        files = []
-        for kind in present:
-            data = os.path.join(work, f"intervals-{delay}-{kind}.dat")
-            values = sorted(summary[(delay, kind)]["intervals"])
-            with open(data, "w", encoding="ascii") as f:
-                for i, v in enumerate(values):
-                    f.write(f"{v:.4f} {(i + 1) / len(values):.5f}\n")
-            files.append((kind, data))
-        # From the 1st to the 99.5th percentile of all three, with room
-        # around the period: the rest of a tail is in the table's maximum.
+    def period_note(delay):
         period = max(delay, TIMER_MINIMUM_MS)
-        low = min([0.8 * delay] + [percentile(summary[(delay, k)]["intervals"], 0.01) * 0.95 for k in present])
-        high = max([1.3 * period] + [percentile(summary[(delay, k)]["intervals"], 0.995) * 1.05 for k in present])
-        script += [f"set title 'delay {delay} ms" + (f" (SetTimer: {period} ms)" if period != delay else "") + "'",
-                   f"set xrange [{max(0.0, low):.1f}:{high:.1f}]",
-                   f"set arrow 1 from {delay},0 to {delay},1.02 nohead dt 2 lc 'gray40'"]
-        series = [f"'{data}' using 1:2 with steps lw 2 lc rgb '{colours[kind]}' "
-                  f"title '{kind} {NAMES[kind]}'" for kind, data in files]
-        script.append("plot " + ", ".join(series))
-    # The key gets the sixth place of the grid to itself: no panel has a
-    # corner that all three curves leave free.
-    script += ["unset title", "unset arrow 1", "unset xlabel", "unset ylabel", "unset border", "unset tics",
-               "unset grid", "set xrange [0:1]", "set yrange [0:1]", "set key center center spacing 1.5 font ',12'",
-               "plot " + ", ".join([f"NaN with lines lw 2 lc rgb '{colours[k]}' title '{k} {NAMES[k]}'"
-                                    for k in CLICKERS] + ["NaN with lines dt 2 lc 'gray40' title 'requested delay'"]),
-               "unset multiplot"]
-    gp = os.path.join(work, "click_timing.gp")
-    with open(gp, "w", encoding="utf-8") as f:
-        f.write("\n".join(script) + "\n")
-    subprocess.run(["gnuplot", gp], check=True)
+        return period, (f"SetTimer: {period} ms" if period != delay else "")
+
+    plot_cumulative({key: s["intervals"] for key, s in summary.items()}, delays, CLICKERS, NAMES, path, work,
+                    period_note)
 
 
 # -- main ----------------------------------------------------------------------------

@@ -15,6 +15,8 @@ library that Xvfb and xdotool already bring.
 
 import ctypes
 import ctypes.util
+import os
+import select
 import threading
 import time
 
@@ -37,6 +39,9 @@ def _load_xlib():
     lib.XSelectInput.argtypes = [display, window, ctypes.c_long]
     lib.XSync.argtypes = [display, ctypes.c_int]
     lib.XNextEvent.argtypes = [display, ctypes.c_void_p]
+    lib.XPending.argtypes = [display]
+    lib.XConnectionNumber.argtypes = [display]
+    lib.XCloseDisplay.argtypes = [display]
     lib.XInternAtom.restype = ctypes.c_ulong
     lib.XInternAtom.argtypes = [display, ctypes.c_char_p, ctypes.c_int]
     lib.XGetWindowProperty.argtypes = [
@@ -66,7 +71,22 @@ class MapWatcher:
         self._x.XSync(self._display, 0)  # selected before anything is launched
         self._maps = []
         self._changed = threading.Condition()
-        threading.Thread(target=self._listen, daemon=True).start()
+        # close() writes here: the listener waits on it beside the X connection.
+        self._stop_read, self._stop_write = os.pipe()
+        self._listener = threading.Thread(target=self._listen, daemon=True)
+        self._listener.start()
+
+    def close(self):
+        """Ends the listener and closes the connection: before the X server goes, whose loss Xlib
+        would otherwise answer by ending this whole process."""
+        if self._display is None:
+            return
+        os.write(self._stop_write, b"x")
+        self._listener.join()
+        self._x.XCloseDisplay(self._display)
+        self._display = None
+        os.close(self._stop_read)
+        os.close(self._stop_write)
 
     def _window_pid(self, window):
         kind, form = ctypes.c_ulong(), ctypes.c_int()
@@ -83,15 +103,20 @@ class MapWatcher:
 
     def _listen(self):
         event = ctypes.create_string_buffer(EVENT_SIZE)
+        connection = self._x.XConnectionNumber(self._display)
         while True:
-            self._x.XNextEvent(self._display, event)  # ctypes lets go of the GIL while it waits
-            if int.from_bytes(event.raw[:4], "little") != MAP_NOTIFY:
-                continue
-            when = time.monotonic()
-            window = ctypes.c_ulong.from_buffer(event, MAP_WINDOW_OFFSET).value
-            with self._changed:
-                self._maps.append((when, window, self._window_pid(window)))
-                self._changed.notify_all()
+            while self._x.XPending(self._display) > 0:
+                self._x.XNextEvent(self._display, event)
+                if int.from_bytes(event.raw[:4], "little") != MAP_NOTIFY:
+                    continue
+                when = time.monotonic()
+                window = ctypes.c_ulong.from_buffer(event, MAP_WINDOW_OFFSET).value
+                with self._changed:
+                    self._maps.append((when, window, self._window_pid(window)))
+                    self._changed.notify_all()
+            readable, _, _ = select.select([connection, self._stop_read], [], [])
+            if self._stop_read in readable:
+                return
 
     def wait_for_pid(self, pid, since, timeout):
         """The time of the first map after since of a window of process pid, or None at the timeout."""

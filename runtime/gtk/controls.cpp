@@ -72,6 +72,12 @@ bool TimerfdCalls::Open(Control& owner) {
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ < 0) return false;
     source_ = g_unix_fd_add(fd_, G_IO_IN, OnExpired, &owner);
+    // Left in the poll set while its callback runs. Otherwise GLib takes the
+    // descriptor out before each dispatch and puts it back after, and both
+    // steps write the loop's wake-up eventfd: every tick would cost two
+    // writes and a second, empty turn of the loop. The callback clicks and
+    // returns; it runs no loop in which the source could come again.
+    g_source_set_can_recurse(g_main_context_find_source_by_id(nullptr, source_), TRUE);
     return true;
 }
 
