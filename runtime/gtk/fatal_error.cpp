@@ -8,6 +8,7 @@
 
 #include "runtime/fatal_error_text.h"
 #include "runtime/gtk/runtime_state.h"
+#include "runtime/gtk/x11_window.h"
 
 namespace runtime {
 namespace {
@@ -33,6 +34,7 @@ void ShowBox(const char* text) {
     gtk_window_set_modal(GTK_WINDOW(box), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
     gtk_widget_add_css_class(box, "fatal-error");
+    detail::GiveProgramIconOnRealize(GTK_WINDOW(box));
 
     GtkWidget* const column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     GtkWidget* const row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);

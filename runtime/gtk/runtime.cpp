@@ -125,10 +125,6 @@ void InitRuntime(const StoredProgram* program) {
     // face carries bitmaps drawn for 12 pixels, which stay crisp only
     // there.
     g_object_set(gtk_settings_get_default(), "gtk-hint-font-metrics", TRUE, nullptr);
-    // The program's icon for every window: the image DEFAULT_ICON among its
-    // resources, in the hicolor layout under /icons.
-    gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), "/icons");
-    gtk_window_set_default_icon_name("DEFAULT_ICON");
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         g_unix_signal_add(signal, detail::OnEndSignal, GINT_TO_POINTER(signal));
     if (program == nullptr || program->windows.empty()) FatalRuntimeError(kDescriptionsUnreadable, 0);

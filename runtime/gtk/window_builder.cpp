@@ -82,6 +82,7 @@ void CreateTopLevel(Window& window) {
     gtk_window_set_child(top, window.content);
     g_signal_connect(window.widget, "destroy", G_CALLBACK(OnDestroy), &window);
     PlaceOnRealize(top, props.startPosition == 1, unit.left, unit.top, ClientWidth(unit), ClientHeight(unit));
+    GiveProgramIconOnRealize(top);
 }
 
 // The window and its controls, hidden, in the order and stacking that the

@@ -1,9 +1,50 @@
 #include "runtime/gtk/x11_window.h"
 
 #include <gdk/x11/gdkx.h>
+#include <X11/Xatom.h>
+
+#include <cstring>
+#include <vector>
 
 namespace runtime::detail {
 namespace {
+
+constexpr char kIconResource[] = "/DEFAULT_ICON.png";
+
+// _NET_WM_ICON's form: width, height, then every pixel as ARGB in a long.
+// Read once; empty when the program has no such image.
+const std::vector<unsigned long>& ProgramIcon() {
+    static std::vector<unsigned long> icon;
+    static bool read = false;
+    if (read) return icon;
+    read = true;
+    GBytes* const bytes = g_resources_lookup_data(kIconResource, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    if (bytes == nullptr) return icon;
+    GdkTexture* const texture = gdk_texture_new_from_bytes(bytes, nullptr);
+    g_bytes_unref(bytes);
+    if (texture == nullptr) return icon;
+    const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
+    // Premultiplied ARGB in native order: the same as straight ARGB for the
+    // opaque image the icon is.
+    std::vector<guint32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels.data()), static_cast<gsize>(width) * 4);
+    g_object_unref(texture);
+    icon.reserve(pixels.size() + 2);
+    icon.push_back(static_cast<unsigned long>(width));
+    icon.push_back(static_cast<unsigned long>(height));
+    for (const guint32 pixel : pixels) icon.push_back(pixel);
+    return icon;
+}
+
+void SetIcon(GtkWidget* widget, gpointer) {
+    GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(widget));
+    const std::vector<unsigned long>& icon = ProgramIcon();
+    if (!GDK_IS_X11_SURFACE(surface) || icon.empty()) return;
+    Display* const display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    XChangeProperty(display, gdk_x11_surface_get_xid(surface), XInternAtom(display, "_NET_WM_ICON", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
+                    static_cast<int>(icon.size()));
+}
 
 struct Placement {
     bool centred;
@@ -39,6 +80,10 @@ void OnRealize(GtkWidget* widget, gpointer data) {
 void FreePlacement(gpointer data, GClosure*) { delete static_cast<Placement*>(data); }
 
 }  // namespace
+
+void GiveProgramIconOnRealize(GtkWindow* window) {
+    g_signal_connect_after(window, "realize", G_CALLBACK(SetIcon), nullptr);
+}
 
 void PlaceOnRealize(GtkWindow* window, bool centred, int left, int top, int width, int height) {
     g_signal_connect_data(window, "realize", G_CALLBACK(OnRealize), new Placement{centred, left, top, width, height},
